@@ -1,0 +1,6 @@
+#include "ArithmeticFault.h"
+
+const char* ArithmeticFault::what() const noexcept
+{
+    return m_kind == FaultKind::ZeroDivisor ? "zero divisor" : "value out of range";
+}

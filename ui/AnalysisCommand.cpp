@@ -1,0 +1,120 @@
+#include "AnalysisCommand.h"
+
+#include "Analysis.h"
+#include "ArithmeticFault.h"
+#include "CircuitState.h"
+#include "FaultMessages.h"
+#include "FieldTable.h"
+#include "FormAccess.h"
+#include "MessageBox.h"
+#include "NumericField.h"
+#include "ResultFormat.h"
+
+#include <QLocale>
+
+#include <array>
+#include <cmath>
+#include <string_view>
+
+namespace {
+
+struct Input
+{
+    int row;
+    double CircuitState::*field;
+};
+
+constexpr std::array<Input, 13> kInputs{{
+    {1, &CircuitState::E},
+    {2, &CircuitState::ReZ11},
+    {3, &CircuitState::ImZ11},
+    {4, &CircuitState::ReZ12},
+    {5, &CircuitState::ImZ12},
+    {6, &CircuitState::ReZ21},
+    {7, &CircuitState::ImZ21},
+    {8, &CircuitState::ReZ22},
+    {9, &CircuitState::ImZ22},
+    {10, &CircuitState::ReZe},
+    {11, &CircuitState::ImZe},
+    {12, &CircuitState::ReZL},
+    {13, &CircuitState::ImZL},
+}};
+
+struct Output
+{
+    std::string_view label;
+    double CircuitState::*field;
+};
+
+constexpr std::array<Output, 9> kOutputs{{
+    {"Label11", &CircuitState::ReZi},
+    {"Label12", &CircuitState::ImZi},
+    {"Label19", &CircuitState::ReZout},
+    {"Label27", &CircuitState::ImZout},
+    {"Label35", &CircuitState::P},
+    {"Label61", &CircuitState::ReV2},
+    {"Label65", &CircuitState::ImV2},
+    {"Label63", &CircuitState::ReV1},
+    {"Label67", &CircuitState::ImV1},
+}};
+
+void prepareCheck(CircuitState& state, const FieldRow& row, const QString& text)
+{
+    state.FieldText = text.toStdString();
+    state.MissingMessage = row.missingMessage;
+    state.BadInputMessage = row.badInputMessage;
+}
+
+} // namespace
+
+void RunAnalysisCommand(FormAccess& form, CircuitState& state, MessageBox& box)
+{
+    // Check phase: the first faulty box ends the command.
+    for (const Input& input : kInputs) {
+        const FieldRow& row = FieldTableRow(input.row);
+        prepareCheck(state, row, form.boxText(row.control));
+        CheckNumericField(state, state.FieldText, box);
+        if (state.InputError == 1)
+            return;
+    }
+
+    // Read phase. A text beyond the double range (1E400) is refused like a
+    // bad character, before anything is stored.
+    std::array<double, kInputs.size()> values{};
+    for (std::size_t k = 0; k < kInputs.size(); ++k) {
+        const FieldRow& row = FieldTableRow(kInputs[k].row);
+        const QString text = form.boxText(row.control);
+        values[k] = ReadNumericField(text.toStdString());
+        if (!std::isfinite(values[k])) {
+            prepareCheck(state, row, text);
+            state.InputError = 1;
+            box.show(QString::fromStdString(state.BadInputMessage));
+            return;
+        }
+    }
+    for (std::size_t k = 0; k < kInputs.size(); ++k)
+        state.*kInputs[k].field = values[k];
+
+    try {
+        AnalyzeCircuit(state);
+        ComputeLoadPower(state);
+    } catch (const ArithmeticFault& fault) {
+        box.show(AnalysisFaultMessage(fault));
+        return;
+    }
+
+    // Display phase: FormatResult, then "." in place of the regional separator.
+    const QString separator = QLocale::system().decimalPoint();
+    for (const Output& output : kOutputs) {
+        const double value = state.*output.field;
+        form.setCaption(output.label, FormatResult(value));
+        state.DotPosition = 4;
+        if (value >= 0.0)
+            state.DotPosition = 3;
+        QString captionText = form.caption(output.label);
+        captionText.replace(state.DotPosition - 1, separator.size(), QStringLiteral("."));
+        state.CaptionText = captionText.toStdString();
+        form.setCaption(output.label, captionText);
+        form.setResultToolTip(output.label, ShortestRoundTrip(value));
+    }
+}

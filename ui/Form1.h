@@ -1,0 +1,36 @@
+#pragma once
+
+#include "CircuitState.h"
+#include "FormAccess.h"
+#include "MessageBox.h"
+
+#include <QWidget>
+
+class QLabel;
+class QLineEdit;
+
+// The program's only window.
+class Form1 : public QWidget, public FormAccess
+{
+    Q_OBJECT
+
+public:
+    explicit Form1(QWidget* parent = nullptr);
+
+    QString boxText(std::string_view control) const override;
+    QString caption(std::string_view label) const override;
+    void setCaption(std::string_view label, const QString& caption) override;
+    void setResultToolTip(std::string_view label, const QString& toolTip) override;
+
+    const CircuitState& state() const { return m_state; }
+
+private slots:
+    void onCommand1Clicked();
+
+private:
+    QLineEdit* box(std::string_view name) const;
+    QLabel* label(std::string_view name) const;
+
+    CircuitState m_state;
+    ModalMessageBox m_messageBox;
+};

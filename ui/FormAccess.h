@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+#include <string_view>
+
+// What the commands see of the window: box texts in, label captions out,
+// both by control name. Commands hold no widget of their own.
+class FormAccess
+{
+public:
+    virtual ~FormAccess() = default;
+    // The complete current text of a text box.
+    virtual QString boxText(std::string_view control) const = 0;
+    // The caption of a label.
+    virtual QString caption(std::string_view label) const = 0;
+    // Replaces the caption of a result label as a whole.
+    virtual void setCaption(std::string_view label, const QString& caption) = 0;
+    // The full-precision value behind a result caption, for its tooltip.
+    virtual void setResultToolTip(std::string_view label, const QString& toolTip) = 0;
+};
