@@ -1,0 +1,5 @@
+#include "SearchCommand.h"
+
+void RunSearchCommand(FormAccess& /*form*/, CircuitState& /*state*/, MessageBox& /*box*/)
+{
+}
