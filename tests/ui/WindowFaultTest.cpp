@@ -1,3 +1,4 @@
+#include "AnalysisFaultRows.h"
 #include "Form1.h"
 #include "LocaleGuard.h"
 #include "ModalBoxWatcher.h"
@@ -53,17 +54,7 @@ private slots:
 
 void WindowFaultTest::analysis_fault_keeps_the_nine_captions_data()
 {
-    QTest::addColumn<QStringList>("zeZl");
-    QTest::addColumn<QString>("message");
-    QTest::newRow("ZL = -z22") << QStringList{"50", "0", "-80", "5.19"}
-                               << "Impossibile calcolare: ZL + z22 è nullo.";
-    QTest::newRow("Ze = -z11") << QStringList{"-8.71", "-19.06", "50", "0"}
-                               << "Impossibile calcolare: Ze + z11 è nullo.";
-    QTest::newRow("Ze = -Zi") << QStringList{"-45.131540461773241", "2.9988169615645925", "50", "0"}
-                              << "Impossibile calcolare: Ze + Zi è nullo.";
-    QTest::newRow("overflow") << QStringList{"50", "0", "1e308", "0"}
-                              << "Impossibile calcolare: un valore intermedio supera il massimo "
-                                 "numero rappresentabile.";
+    addAnalysisFaultRows();
 }
 
 void WindowFaultTest::analysis_fault_keeps_the_nine_captions()
