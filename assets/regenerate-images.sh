@@ -1,0 +1,26 @@
+#!/bin/sh
+# Redraws assets/schematic.png and assets/trevalo1-icon.png.
+#
+#   assets/regenerate-images.sh [build-dir]
+#
+# With a configured build dir, builds draw_schematic there; otherwise configures
+# build/images (tests off) and builds only that target. Review the PNGs and the extents it
+# prints, then commit them.
+set -eu
+
+assets=$(cd "$(dirname "$0")" && pwd)
+repo=$(dirname "$assets")
+build=${1:-$repo/build/images}
+
+# The resource lists both PNGs, so they must exist before CMake will configure.
+for png in schematic.png trevalo1-icon.png; do
+    [ -e "$assets/$png" ] || : > "$assets/$png"
+done
+
+if [ ! -f "$build/CMakeCache.txt" ]; then
+    cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTREVALO1_BUILD_TESTS=OFF
+fi
+cmake --build "$build" --target draw_schematic
+
+QT_QPA_PLATFORM=offscreen "$build/assets/draw_schematic" \
+    "$assets/schematic.png" "$assets/trevalo1-icon.png"

@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Installs the Debian packages a build needs, and the Italian locale the
+# tests run under. Only what is missing is installed.
+#   install-deps.sh build   compiler, CMake, Qt 6, the font
+#   install-deps.sh test    the above plus GoogleTest and the test locale
+#   install-deps.sh bench   the above plus Google Benchmark
+set -euo pipefail
+
+what="${1:-build}"
+packages=(cmake ninja-build g++ qt6-base-dev qt6-qpa-plugins fonts-liberation2 locales)
+case "$what" in
+  build) ;;
+  test) packages+=(libgtest-dev libgmock-dev) ;;
+  bench) packages+=(libgtest-dev libgmock-dev libbenchmark-dev) ;;
+  *) echo "usage: $0 [build|test|bench]" >&2; exit 2 ;;
+esac
+
+as_root() {
+  if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+if [ "${#missing[@]}" -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  # A new machine may have no package lists yet.
+  if ! as_root apt-get install -y -q --no-install-recommends "${missing[@]}" </dev/null; then
+    as_root apt-get update -q </dev/null
+    as_root apt-get install -y -q --no-install-recommends "${missing[@]}" </dev/null
+  fi
+fi
+
+# The tests check results under Italian regional settings (decimal comma).
+if [ "$what" != build ] && ! locale -a 2>/dev/null | grep -qix 'it_IT\.utf-\?8'; then
+  echo "Generating the it_IT.UTF-8 locale"
+  if [ -f /etc/locale.gen ] && grep -q '^# *it_IT.UTF-8 UTF-8' /etc/locale.gen; then
+    as_root sed -i 's/^# *\(it_IT.UTF-8 UTF-8\)/\1/' /etc/locale.gen
+  elif ! grep -q '^it_IT.UTF-8 UTF-8' /etc/locale.gen 2>/dev/null; then
+    echo 'it_IT.UTF-8 UTF-8' | as_root tee -a /etc/locale.gen >/dev/null
+  fi
+  as_root locale-gen </dev/null >/dev/null || as_root localedef -i it_IT -f UTF-8 it_IT.UTF-8
+fi

@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Builds a release and opens the window.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh build
+cmake --preset release -DTREVALO1_BUILD_TESTS=OFF >/dev/null
+cmake --build --preset release
+exec ./build/release/app/trevalo1 "$@"
