@@ -12,8 +12,6 @@
 #include <QLineEdit>
 #include <QPainter>
 
-#include <cmath>
-
 namespace {
 
 // The layout is given in twips (1/1440 inch); 15 twips make one pixel at
@@ -55,6 +53,8 @@ struct ControlRow
     const char* accessibleName; // boxes, buttons and result labels
 };
 
+// Tables keep one control per row, to be read against the layout.
+// clang-format off
 constexpr Rect kClientArea{0, 0, 14595, 10305};
 
 constexpr ControlRow kSchematicAndHeadings[] = {
@@ -217,6 +217,8 @@ constexpr const char* kFocusOrder[] = {
     "Text13",   "Command2", "Text18", "Text14",
 };
 
+// clang-format on
+
 // Platform colours: index 10 (active window border) as in the classic
 // scheme, index 9 (active title-bar text) white.
 constexpr QRgb kActiveBorderColour = qRgb(192, 192, 192);
@@ -254,8 +256,7 @@ constexpr bool isWholePixels(const AnalysisRow& row)
     return isWholePixels(row.captionAt) && isWholePixels(row.resultAt);
 }
 
-template <typename Row, std::size_t N>
-constexpr bool allWholePixels(const Row (&rows)[N])
+template <typename Row, std::size_t N> constexpr bool allWholePixels(const Row (&rows)[N])
 {
     for (const Row& row : rows) {
         if (!isWholePixels(row))
@@ -265,10 +266,10 @@ constexpr bool allWholePixels(const Row (&rows)[N])
 }
 
 static_assert(isWholePixels(kClientArea) && allWholePixels(kSchematicAndHeadings) &&
-              allWholePixels(kGeneratorVoltage) && allWholePixels(kZParameters) &&
-              allWholePixels(kImpedances) && allWholePixels(kAnalysisButton) &&
-              allWholePixels(kAnalysisResults) && allWholePixels(kPowerUnit) &&
-              allWholePixels(kSearch),
+                  allWholePixels(kGeneratorVoltage) && allWholePixels(kZParameters) &&
+                  allWholePixels(kImpedances) && allWholePixels(kAnalysisButton) &&
+                  allWholePixels(kAnalysisResults) && allWholePixels(kPowerUnit) &&
+                  allWholePixels(kSearch),
               "every position must fall on a whole pixel at 96 DPI");
 
 constexpr int px(int twips)
@@ -286,7 +287,7 @@ QString utf8(const char* text)
     return QString::fromUtf8(text);
 }
 
-// Bold "MS Sans Serif" where installed, else a metric-compatible sans.
+// Bold "MS Sans Serif" where installed, else Liberation Sans (fonts-liberation2).
 // Pixel sizes, so the layout does not follow the screen's DPI.
 QFont windowFont(Size size)
 {
@@ -375,32 +376,29 @@ void addControl(QWidget* form, const ControlRow& row)
     }
 }
 
-template <std::size_t N>
-void addControls(QWidget* form, const ControlRow (&rows)[N])
+template <std::size_t N> void addControls(QWidget* form, const ControlRow (&rows)[N])
 {
     for (const ControlRow& row : rows)
         addControl(form, row);
 }
 
 // The substitute font may set ")" under the opaque subscript label: widen
-// the blanks until the gap holds the whole subscript.
+// the blanks until the gap holds the whole subscript. (Qt widens a run of
+// blanks once, not each blank.)
 void clearSubscriptGap(QLabel* caption, const QLabel* subscript)
 {
     const QString captionText = caption->text();
     const QString beforeParenthesis = captionText.left(captionText.lastIndexOf(u')'));
-    const qreal blanks = static_cast<qreal>(beforeParenthesis.count(u' '));
     const int gapEnd = subscript->geometry().right() + 1 - caption->geometry().left() -
                        caption->contentsRect().left();
     QFont font = caption->font();
-    const qreal shortBy = gapEnd - QFontMetricsF(font).horizontalAdvance(beforeParenthesis);
-    if (shortBy > 0 && blanks > 0) {
-        font.setWordSpacing(std::ceil(shortBy / blanks));
-        caption->setFont(font);
-    }
+    while (QFontMetricsF(font).horizontalAdvance(beforeParenthesis) < gapEnd &&
+           font.wordSpacing() < gapEnd)
+        font.setWordSpacing(font.wordSpacing() + 1);
+    caption->setFont(font);
 }
 
-template <typename Widget>
-Widget* child(const QWidget* form, const char* name)
+template <typename Widget> Widget* child(const QWidget* form, const char* name)
 {
     return form->findChild<Widget*>(utf8(name), Qt::FindDirectChildrenOnly);
 }
@@ -448,15 +446,14 @@ Form1::Form1(QWidget* parent)
         QLabel* caption = addLabel(this, row.caption, row.captionAt, row.captionText, Size::Large,
                                    Qt::AlignLeft, Border::None, kActiveBorderColour);
         caption->setAccessibleName(utf8(row.quantity));
-        const QLabel* subscript =
-            addLabel(this, row.subscript,
-                     {row.subscriptAt.left, row.subscriptAt.top, kSubscriptSize, kSubscriptSize},
-                     row.subscriptText, Size::Small, Qt::AlignLeft, Border::None,
-                     kActiveBorderColour);
+        const QLabel* subscript = addLabel(
+            this, row.subscript,
+            {row.subscriptAt.left, row.subscriptAt.top, kSubscriptSize, kSubscriptSize},
+            row.subscriptText, Size::Small, Qt::AlignLeft, Border::None, kActiveBorderColour);
         clearSubscriptGap(caption, subscript);
-        QLineEdit* box = addBox(this, row.box,
-                                {row.boxAt.left, row.boxAt.top, kBoxWidth, kBoxHeight},
-                                row.initialText, row.quantity);
+        QLineEdit* box =
+            addBox(this, row.box, {row.boxAt.left, row.boxAt.top, kBoxWidth, kBoxHeight},
+                   row.initialText, row.quantity);
         QPalette palette = box->palette();
         palette.setColor(QPalette::Base, QColor(kCaptionTextColour));
         box->setPalette(palette);
@@ -503,8 +500,9 @@ void Form1::paintEvent(QPaintEvent* /*event*/)
 
 QLineEdit* Form1::box(std::string_view name) const
 {
-    return findChild<QLineEdit*>(QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())),
-                                 Qt::FindDirectChildrenOnly);
+    return findChild<QLineEdit*>(
+        QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())),
+        Qt::FindDirectChildrenOnly);
 }
 
 QLabel* Form1::label(std::string_view name) const
