@@ -10,6 +10,8 @@
 #include <QFontMetricsF>
 #include <QLabel>
 #include <QLineEdit>
+
+#include <limits>
 #include <QPainter>
 
 namespace {
@@ -329,6 +331,9 @@ QLineEdit* addBox(QWidget* form, const char* name, Rect at, const char* initialT
     box->setFont(windowFont(Size::Small));
     box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     box->setAccessibleName(utf8(accessibleName));
+    // QLineEdit would cut a pasted text at 32767 characters without a word,
+    // and a cut number is a different number: keep every character.
+    box->setMaxLength(std::numeric_limits<int>::max());
     return box;
 }
 

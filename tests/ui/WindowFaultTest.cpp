@@ -50,6 +50,7 @@ private slots:
     void initTestCase() { verifyExpectedDecimalPoint(); }
     void analysis_fault_keeps_the_nine_captions_data();
     void analysis_fault_keeps_the_nine_captions();
+    void a_pasted_text_of_a_million_characters_is_read_in_full();
 };
 
 void WindowFaultTest::analysis_fault_keeps_the_nine_captions_data()
@@ -82,6 +83,34 @@ void WindowFaultTest::analysis_fault_keeps_the_nine_captions()
     QCOMPARE(watcher.boxes.first().title, QStringLiteral("Trevalo1"));
     QCOMPARE(captions(window, kAnalysisLabels), before);
     QCOMPARE(captions(window, kSearchLabels), QStringList(4, QString()));
+}
+
+void WindowFaultTest::a_pasted_text_of_a_million_characters_is_read_in_full()
+{
+    Form1 window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    ModalBoxWatcher watcher;
+    type(window, "Text9", "50");
+    type(window, "Text10", "0");
+    type(window, "Text11", "0");
+    type(window, "Text12", "0");
+    // E = 1 followed by a million zeros: beyond the double range only if
+    // no digit is lost on the way in.
+    auto* e = window.findChild<QLineEdit*>(QStringLiteral("Text13"));
+    e->setText(QStringLiteral("1") + QString(1000000, QLatin1Char('0')));
+    QCOMPARE(e->text().size(), 1000001);
+    click(window, "Command1");
+    QCOMPARE(watcher.texts(),
+             QStringList{"Errore di inserimento dati per la tensione del generatore E in Veff. Puoi "
+                         "scrivere soltanto numeri razionali con il punto come separatore decimale, "
+                         "anche in forma esponenziale. Ad es: 1.23 , 1E-5 , 5E3"});
+    // A million-character text with its one foreign character at the end.
+    e->setText(QString(1000000, QLatin1Char('1')) + QStringLiteral("x"));
+    watcher.clear();
+    click(window, "Command1");
+    QCOMPARE(watcher.texts().size(), 1);
+    QVERIFY(watcher.texts().first().startsWith("Errore di inserimento dati per la tensione"));
 }
 
 QTEST_MAIN(WindowFaultTest)
