@@ -10,9 +10,9 @@
 #include <QFontMetricsF>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 
 #include <limits>
-#include <QPainter>
 
 namespace {
 
