@@ -100,16 +100,16 @@ void referenceSample(CircuitState& s, std::int64_t i, double half)
     }
 }
 
-// The fast sweep works on blocks of samples, two lanes at a time, in three
-// passes over small temporaries: the four quotients of one sample depend on
-// each other, so a pass that does one stage for many samples keeps the
-// divider busy instead of waiting for its latency. Every lane does the very
-// operations of the reference in the same order (no fused or reciprocal
-// forms), so the doubles are the same.
+// The fast sweep works on blocks of samples, two lanes at a time, in four
+// passes over small temporaries (X; Zout; r and u; IL and P): the divisions
+// of one sample depend on each other, so a pass that does one stage for many
+// samples keeps the divider busy instead of waiting for its latency. Every
+// lane does the very operations of the reference in the same order (no fused
+// or reciprocal forms), so the doubles are the same. 32 samples a block
+// measured fastest; longer blocks let the passes overlap less.
 using V2 = double __attribute__((vector_size(16)));
-using M2 = decltype(V2{} < V2{});
 
-constexpr std::int64_t kBlock = 64;
+constexpr std::int64_t kBlock = 32;
 constexpr std::int64_t kPairs = kBlock / 2;
 
 V2 splat(double x)
@@ -147,18 +147,34 @@ struct BlockTemps
 // numerator is not finite. A non-finite numerator always shows up further
 // down (in the next divisor or in the power), but a divisor that overflows
 // under a finite numerator only gives a harmless-looking 0, so every divisor
-// is tested itself.
-M2 divisorUsable(V2 den)
+// is watched itself. Divisors are never negative, so the smallest of them
+// tells a zero; den - den is 0 for a finite value and NaN otherwise, and a
+// NaN stays in the running sum.
+struct Watch
 {
-    return (den > splat(0.0)) & (den <= splat(DBL_MAX));
-}
+    V2 smallest = splat(DBL_MAX);
+    V2 nonFinite = splat(0.0);
+
+    void divisor(V2 den)
+    {
+        smallest = den < smallest ? den : smallest;
+        nonFinite += den - den;
+    }
+    void value(V2 x) { nonFinite += x - x; }
+    bool clean() const
+    {
+        return smallest[0] > 0.0 && smallest[1] > 0.0 && nonFinite[0] == 0.0 && nonFinite[1] == 0.0;
+    }
+};
 
 // Fills the temporaries; false when some sample of the block would fault.
 bool computeBlock(const Invariants& v, BlockTemps& t)
 {
-    M2 ok = splat(0.0) == splat(0.0);
+    Watch watch;
+    for (std::int64_t j = 0; j < kPairs; ++j)
+        t.x[j] = ((t.index[j] - v.half) * v.b) / v.half;
     for (std::int64_t j = 0; j < kPairs; ++j) {
-        const V2 x = ((t.index[j] - v.half) * v.b) / v.half;
+        const V2 x = t.x[j];
         const V2 d1 = v.imZ11 + x;
         const V2 den1 = v.reZ11Squared + d1 * d1;
         const V2 qr = (v.prReZ11 + v.pi * d1) / den1;
@@ -167,13 +183,12 @@ bool computeBlock(const Invariants& v, BlockTemps& t)
         const V2 imZout = v.imZ22 - qi;
         const V2 c2 = reZout + v.reZ22;
         const V2 d2 = v.imZ22 - imZout;
-        t.x[j] = x;
         t.reZout[j] = reZout;
         t.negImZout[j] = -imZout;
         t.c2[j] = c2;
         t.d2[j] = d2;
         t.den2[j] = c2 * c2 + d2 * d2;
-        ok &= divisorUsable(den1);
+        watch.divisor(den1);
     }
     for (std::int64_t j = 0; j < kPairs; ++j) {
         const V2 c2 = t.c2[j];
@@ -188,7 +203,7 @@ bool computeBlock(const Invariants& v, BlockTemps& t)
         t.c4[j] = c4;
         t.d4[j] = d4;
         t.den4[j] = c4 * c4 + d4 * d4;
-        ok &= divisorUsable(den2);
+        watch.divisor(den2);
     }
     for (std::int64_t j = 0; j < kPairs; ++j) {
         const V2 ur = t.ur[j];
@@ -200,9 +215,10 @@ bool computeBlock(const Invariants& v, BlockTemps& t)
         const V2 ilIm = (ui * c4 - ur * d4) / den4;
         const V2 power = (ilRe * ilRe + ilIm * ilIm) * t.reZout[j];
         t.power[j] = power;
-        ok &= divisorUsable(den4) & ((power - power) == splat(0.0));
+        watch.divisor(den4);
+        watch.value(power);
     }
-    return ok[0] != 0 && ok[1] != 0;
+    return watch.clean();
 }
 
 void fillIndices(BlockTemps& t, std::int64_t first, std::int64_t last)
@@ -225,7 +241,14 @@ void fillIndices(BlockTemps& t, std::int64_t first, std::int64_t last)
 
 void commit(std::vector<double>& samples, const V2* values, std::int64_t first, std::int64_t count)
 {
-    std::memcpy(samples.data() + first, values, at(count) * sizeof(double));
+    double* target = samples.data() + first;
+    if (count == kBlock) {
+        // A fixed length, so the copy is plain vector moves.
+        for (std::int64_t j = 0; j < kPairs; ++j)
+            std::memcpy(target + 2 * j, &values[j], sizeof(V2));
+        return;
+    }
+    std::memcpy(target, values, at(count) * sizeof(double));
 }
 
 void releaseUnlessReusable(std::vector<double>& samples, std::size_t count)
