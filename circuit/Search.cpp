@@ -106,7 +106,7 @@ void referenceSample(CircuitState& s, std::int64_t i, double half)
 // samples keeps the divider busy instead of waiting for its latency. Every
 // lane does the very operations of the reference in the same order (no fused
 // or reciprocal forms), so the doubles are the same. 32 samples a block
-// measured fastest; longer blocks let the passes overlap less.
+// measured fastest (16 to 128 tried).
 using V2 = double __attribute__((vector_size(16)));
 
 constexpr std::int64_t kBlock = 32;
