@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstdint>
+
+// Bytes the system can still give without swapping: MemAvailable of
+// /proc/meminfo. Where that cannot be read, the free physical memory
+// (sysinfo, which counts no reclaimable cache and so is never more than
+// MemAvailable); where neither can be read, kFallbackAvailableMemory.
+std::uint64_t SystemAvailableMemory();
+
+inline constexpr std::uint64_t kFallbackAvailableMemory = 256ull << 20;
+
+// What the sample arrays of a search may take: 7/8 of the available memory
+// (the rest stays for the window and everything else), plus what the arrays
+// already hold, since those are reused or released before new ones are made.
+// Linux overcommits, so a large allocation can succeed and the process be
+// killed later when its pages are touched: the check comes before allocating.
+std::uint64_t UsableSampleMemory(std::uint64_t available, std::uint64_t held);
