@@ -1,4 +1,5 @@
 #include "AnalysisCommand.h"
+#include "AnalysisFaultRows.h"
 #include "CircuitState.h"
 #include "FakeForm.h"
 #include "LocaleGuard.h"
@@ -11,14 +12,21 @@ namespace {
 const QStringList kResultLabels = {"Label11", "Label12", "Label19", "Label27", "Label35",
                                    "Label61", "Label65", "Label63", "Label67"};
 
-void typeLoadAndGenerator(FakeForm& form, const char* reZe, const char* imZe, const char* reZL,
-                          const char* imZL)
+// One window's worth of command state, without the window.
+struct Analysis
 {
-    form.boxes["Text9"] = reZe;
-    form.boxes["Text10"] = imZe;
-    form.boxes["Text11"] = reZL;
-    form.boxes["Text12"] = imZL;
-}
+    FakeForm form;
+    CircuitState state;
+    RecordingMessageBox box;
+
+    void setZeZl(const QStringList& texts)
+    {
+        const QStringList boxes = {"Text9", "Text10", "Text11", "Text12"};
+        for (int k = 0; k < boxes.size(); ++k)
+            form.boxes[boxes[k]] = texts[k];
+    }
+    void run() { RunAnalysisCommand(form, state, box); }
+};
 
 } // namespace
 
@@ -41,10 +49,9 @@ private slots:
 
 void AnalysisCommandTest::start_up_texts_ask_for_the_real_part_of_Ze()
 {
-    FakeForm form;
-    CircuitState state;
-    RecordingMessageBox box;
-    RunAnalysisCommand(form, state, box);
+    Analysis a;
+    auto& [form, state, box] = a;
+    a.run();
     QCOMPARE(box.messages, QStringList{"Hai dimenticato di scrivere la parte reale di Ze in ohm"});
     QVERIFY(form.captions.isEmpty());
     QCOMPARE(state.E, 0.0); // nothing read
@@ -52,11 +59,10 @@ void AnalysisCommandTest::start_up_texts_ask_for_the_real_part_of_Ze()
 
 void AnalysisCommandTest::matched_50_ohm_example_shows_the_nine_captions()
 {
-    FakeForm form;
-    CircuitState state;
-    RecordingMessageBox box;
-    typeLoadAndGenerator(form, "50", "0", "50", "0");
-    RunAnalysisCommand(form, state, box);
+    Analysis a;
+    auto& [form, state, box] = a;
+    a.setZeZl({"50", "0", "50", "0"});
+    a.run();
     QVERIFY(box.messages.isEmpty());
     const QStringList expected = {"45.13E+00", "-29.99E-01", "13.59E+01",  "-75.40E+00", "18.12E-02",
                                   "31.49E-02", "29.94E-01",  "47.49E-02", "-16.55E-03"};
@@ -72,11 +78,10 @@ void AnalysisCommandTest::matched_50_ohm_example_shows_the_nine_captions()
 
 void AnalysisCommandTest::captions_never_show_the_regional_comma()
 {
-    FakeForm form;
-    CircuitState state;
-    RecordingMessageBox box;
-    typeLoadAndGenerator(form, "0", "0", "-20", "1e-3");
-    RunAnalysisCommand(form, state, box);
+    Analysis a;
+    auto& [form, state, box] = a;
+    a.setZeZl({"0", "0", "-20", "1e-3"});
+    a.run();
     QVERIFY(box.messages.isEmpty());
     for (const QString& label : kResultLabels) {
         const QString caption = form.captions.value(label);
@@ -114,11 +119,10 @@ void AnalysisCommandTest::first_faulty_field_stops_the_command()
     QFETCH(QString, text);
     QFETCH(QString, message);
     QFETCH(bool, checkPhase);
-    FakeForm form;
-    CircuitState state;
-    RecordingMessageBox box;
-    typeLoadAndGenerator(form, "50", "0", "50", "0");
-    RunAnalysisCommand(form, state, box);
+    Analysis a;
+    auto& [form, state, box] = a;
+    a.setZeZl({"50", "0", "50", "0"});
+    a.run();
     const auto before = form.captions;
     const double zi = state.ReZi;
 
@@ -127,7 +131,7 @@ void AnalysisCommandTest::first_faulty_field_stops_the_command()
     // comes only after every box passed its check.
     if (checkPhase && control != "Text12")
         form.boxes["Text12"] = "";
-    RunAnalysisCommand(form, state, box);
+    a.run();
     QCOMPARE(box.messages, QStringList{message});
     QCOMPARE(form.captions, before);
     QCOMPARE(state.ReZi, zi);
@@ -136,45 +140,31 @@ void AnalysisCommandTest::first_faulty_field_stops_the_command()
 
 void AnalysisCommandTest::computation_fault_shows_its_message_and_keeps_captions_data()
 {
-    QTest::addColumn<QStringList>("zeZl");
-    QTest::addColumn<QString>("message");
-    QTest::newRow("ZL = -z22") << QStringList{"50", "0", "-80", "5.19"}
-                               << "Impossibile calcolare: ZL + z22 è nullo.";
-    QTest::newRow("Ze = -z11") << QStringList{"-8.71", "-19.06", "50", "0"}
-                               << "Impossibile calcolare: Ze + z11 è nullo.";
-    // Zi of the 50 ohm load, to the last bit (shortest round trip texts).
-    QTest::newRow("Ze = -Zi") << QStringList{"-45.131540461773241", "2.9988169615645925", "50", "0"}
-                              << "Impossibile calcolare: Ze + Zi è nullo.";
-    QTest::newRow("overflow") << QStringList{"50", "0", "1e308", "0"}
-                              << "Impossibile calcolare: un valore intermedio supera il massimo "
-                                 "numero rappresentabile.";
+    addAnalysisFaultRows();
 }
 
 void AnalysisCommandTest::computation_fault_shows_its_message_and_keeps_captions()
 {
     QFETCH(QStringList, zeZl);
     QFETCH(QString, message);
-    FakeForm form;
-    CircuitState state;
-    RecordingMessageBox box;
-    typeLoadAndGenerator(form, "50", "0", "50", "0");
-    RunAnalysisCommand(form, state, box);
+    Analysis a;
+    auto& [form, state, box] = a;
+    a.setZeZl({"50", "0", "50", "0"});
+    a.run();
     QVERIFY(box.messages.isEmpty());
     const auto before = form.captions;
-    typeLoadAndGenerator(form, qPrintable(zeZl[0]), qPrintable(zeZl[1]), qPrintable(zeZl[2]),
-                         qPrintable(zeZl[3]));
-    RunAnalysisCommand(form, state, box);
+    a.setZeZl(zeZl);
+    a.run();
     QCOMPARE(box.messages, QStringList{message});
     QCOMPARE(form.captions, before);
 }
 
 void AnalysisCommandTest::negative_power_keeps_its_sign()
 {
-    FakeForm form;
-    CircuitState state;
-    RecordingMessageBox box;
-    typeLoadAndGenerator(form, "50", "0", "-20", "0");
-    RunAnalysisCommand(form, state, box);
+    Analysis a;
+    auto& [form, state, box] = a;
+    a.setZeZl({"50", "0", "-20", "0"});
+    a.run();
     QVERIFY(state.P < 0);
     const QString power = form.captions.value("Label35");
     QVERIFY2(power.startsWith(QLatin1Char('-')) && power.at(3) == QLatin1Char('.'),
@@ -183,11 +173,10 @@ void AnalysisCommandTest::negative_power_keeps_its_sign()
 
 void AnalysisCommandTest::tooltips_carry_the_full_precision_value()
 {
-    FakeForm form;
-    CircuitState state;
-    RecordingMessageBox box;
-    typeLoadAndGenerator(form, "50", "0", "50", "0");
-    RunAnalysisCommand(form, state, box);
+    Analysis a;
+    auto& [form, state, box] = a;
+    a.setZeZl({"50", "0", "50", "0"});
+    a.run();
     QCOMPARE(form.toolTips.value("Label11").toDouble(), state.ReZi);
     QCOMPARE(form.toolTips.value("Label67").toDouble(), state.ImV1);
 }
