@@ -1,6 +1,9 @@
 #include "FaultMessages.h"
 
 #include "ArithmeticFault.h"
+#include "ResultFormat.h"
+
+#include <cmath>
 
 QString AnalysisFaultMessage(const ArithmeticFault& fault)
 {
@@ -20,4 +23,78 @@ QString AnalysisFaultMessage(const ArithmeticFault& fault)
     }
     return QStringLiteral(
         "Impossibile calcolare: un valore intermedio supera il massimo numero rappresentabile.");
+}
+
+QString SampleCountRangeMessage()
+{
+    return QStringLiteral(
+        "Il numero dei campioni N deve essere un numero intero da 1 a 2147483646.");
+}
+
+QString ExplorationCoefficientRangeMessage()
+{
+    return QStringLiteral(
+        "Il coefficiente di esplorazione k deve essere un numero intero da -32768 a 32767.");
+}
+
+QString MemorySizeText(std::uint64_t bytes)
+{
+    // Tenths of a unit, rounded; GB from the first value that would read 1000,0 MB.
+    const auto tenths = [bytes](double unit) {
+        return static_cast<std::uint64_t>(std::llround(static_cast<double>(bytes) / (unit / 10)));
+    };
+    std::uint64_t value = tenths(1e6);
+    QString unit = QStringLiteral("MB");
+    if (value >= 10000) {
+        value = tenths(1e9);
+        unit = QStringLiteral("GB");
+    }
+    return QStringLiteral("%1,%2 %3").arg(value / 10).arg(value % 10).arg(unit);
+}
+
+QString SampleMemoryMessage(std::int32_t n, std::uint64_t needed, std::uint64_t available)
+{
+    return QStringLiteral("Memoria insufficiente: N = %1 richiede %2 per i campioni, ma ne sono "
+                          "disponibili %3.")
+        .arg(n)
+        .arg(MemorySizeText(needed), MemorySizeText(available));
+}
+
+QString SampleAllocationMessage(std::int32_t n, std::uint64_t needed)
+{
+    return QStringLiteral("Memoria insufficiente: N = %1 richiede %2 per i campioni, che il "
+                          "sistema non ha potuto assegnare.")
+        .arg(n)
+        .arg(MemorySizeText(needed));
+}
+
+QString SearchFaultMessage(const ArithmeticFault& fault, double imZe)
+{
+    QString cause = QStringLiteral("un valore intermedio supera il massimo numero rappresentabile");
+    if (fault.kind() == FaultKind::ZeroDivisor) {
+        switch (fault.divisor()) {
+        case FaultDivisor::HalfSampleCount:
+            cause = QStringLiteral("il numero dei campioni N è nullo");
+            break;
+        case FaultDivisor::Z11PlusZe:
+            cause = QStringLiteral("z11 + Ze è nullo");
+            break;
+        case FaultDivisor::Z22PlusZL:
+            cause = QStringLiteral("z22 + ZL è nullo");
+            break;
+        case FaultDivisor::ZiPlusZe:
+            cause = QStringLiteral("Zi + Ze è nullo");
+            break;
+        default:
+            break;
+        }
+    }
+    // A fault while forming X leaves no Im(Ze) of this sample to show.
+    if (fault.divisor() == FaultDivisor::HalfSampleCount || !std::isfinite(imZe))
+        return QStringLiteral("Impossibile calcolare al campione %1: %2.")
+            .arg(fault.sample())
+            .arg(cause);
+    return QStringLiteral("Impossibile calcolare al campione %1 (Im(Ze) = %2): %3.")
+        .arg(fault.sample())
+        .arg(ShortestRoundTrip(imZe), cause);
 }

@@ -9,7 +9,8 @@
 class QLabel;
 class QLineEdit;
 
-// The program's only window.
+// The program's only window: a fixed layout of the schematic, fifteen
+// input boxes, thirteen result labels and the two command buttons.
 class Form1 : public QWidget, public FormAccess
 {
     Q_OBJECT
@@ -24,8 +25,12 @@ public:
 
     const CircuitState& state() const { return m_state; }
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 private slots:
     void onCommand1Clicked();
+    void onCommand2Clicked();
 
 private:
     QLineEdit* box(std::string_view name) const;

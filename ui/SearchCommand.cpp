@@ -1,5 +1,170 @@
 #include "SearchCommand.h"
 
-void RunSearchCommand(FormAccess& /*form*/, CircuitState& /*state*/, MessageBox& /*box*/)
+#include "ArithmeticFault.h"
+#include "AvailableMemory.h"
+#include "CircuitState.h"
+#include "FaultMessages.h"
+#include "FieldTable.h"
+#include "FormAccess.h"
+#include "MessageBox.h"
+#include "NumericField.h"
+#include "ResultFormat.h"
+#include "Search.h"
+
+#include <array>
+#include <cmath>
+#include <new>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+struct Input
 {
+    int row;
+    double CircuitState::*field;
+};
+
+constexpr std::array<Input, 9> kTwoPortInputs{{
+    {1, &CircuitState::E},
+    {2, &CircuitState::ReZ11},
+    {3, &CircuitState::ImZ11},
+    {4, &CircuitState::ReZ12},
+    {5, &CircuitState::ImZ12},
+    {6, &CircuitState::ReZ21},
+    {7, &CircuitState::ImZ21},
+    {8, &CircuitState::ReZ22},
+    {9, &CircuitState::ImZ22},
+}};
+
+constexpr int kRowK = 14;
+constexpr int kRowN = 15;
+
+constexpr std::array<int, 11> kCheckOrder{1, 2, 3, 4, 5, 6, 7, 8, 9, kRowK, kRowN};
+
+struct Output
+{
+    std::string_view label;
+    std::vector<double> CircuitState::*samples;
+};
+
+constexpr std::array<Output, 4> kOutputs{{
+    {"Label46", &CircuitState::PowerSamples},
+    {"Label43", &CircuitState::ImZeSamples},
+    {"Label44", &CircuitState::ReZLSamples},
+    {"Label48", &CircuitState::ImZLSamples},
+}};
+
+constexpr double kMinSampleCount = 1;
+constexpr double kMaxSampleCount = 2147483646; // N + 1 must fit in 32 bits
+constexpr double kMinK = -32768;
+constexpr double kMaxK = 32767;
+
+void prepareCheck(CircuitState& state, const FieldRow& row, const QString& text)
+{
+    state.FieldText = text.toStdString();
+    state.MissingMessage = row.missingMessage;
+    state.BadInputMessage = row.badInputMessage;
+}
+
+// The box's value; a text beyond the double range (1E400) is refused with
+// the row's BadInputMessage, like a character outside the alphabet.
+bool readValue(FormAccess& form, CircuitState& state, MessageBox& box, int rowNumber, double& value)
+{
+    const FieldRow& row = FieldTableRow(rowNumber);
+    const QString text = form.boxText(row.control);
+    value = ReadNumericField(text.toStdString());
+    if (std::isfinite(value))
+        return true;
+    prepareCheck(state, row, text);
+    state.InputError = 1;
+    box.show(QString::fromStdString(state.BadInputMessage));
+    return false;
+}
+
+// Nearest integer, an exact half to the even one: the default rounding mode,
+// which nothing in the program changes.
+double roundHalfToEven(double value)
+{
+    return std::nearbyint(value);
+}
+
+} // namespace
+
+void RunSearchCommand(FormAccess& form, CircuitState& state, MessageBox& box)
+{
+    RunSearchCommand(form, state, box, SystemAvailableMemory);
+}
+
+void RunSearchCommand(FormAccess& form, CircuitState& state, MessageBox& box,
+                      const std::function<std::uint64_t()>& availableMemory)
+{
+    // Check phase: the first faulty box ends the command.
+    for (const int rowNumber : kCheckOrder) {
+        const FieldRow& row = FieldTableRow(rowNumber);
+        prepareCheck(state, row, form.boxText(row.control));
+        CheckNumericField(state, state.FieldText, box);
+        if (state.InputError == 1)
+            return;
+    }
+
+    // Read phase, N before k. Every value is checked before any is stored.
+    std::array<double, kTwoPortInputs.size()> values{};
+    for (std::size_t i = 0; i < kTwoPortInputs.size(); ++i) {
+        if (!readValue(form, state, box, kTwoPortInputs[i].row, values[i]))
+            return;
+    }
+    double n = 0;
+    if (!readValue(form, state, box, kRowN, n))
+        return;
+    n = roundHalfToEven(n);
+    if (!(n >= kMinSampleCount && n <= kMaxSampleCount)) {
+        box.show(SampleCountRangeMessage());
+        return;
+    }
+    double k = 0;
+    if (!readValue(form, state, box, kRowK, k))
+        return;
+    k = roundHalfToEven(k);
+    if (!(k >= kMinK && k <= kMaxK)) {
+        box.show(ExplorationCoefficientRangeMessage());
+        return;
+    }
+    const auto sampleCount = static_cast<std::int32_t>(n);
+
+    // Under overcommit a too large allocation would not fail but get the
+    // program killed when the arrays are zeroed, so it is refused up front.
+    const std::uint64_t needed = SampleArrayBytes(sampleCount);
+    const std::uint64_t usable = UsableSampleMemory(availableMemory(), HeldSampleArrayBytes(state));
+    if (needed > usable) {
+        box.show(SampleMemoryMessage(sampleCount, needed, usable));
+        return;
+    }
+
+    for (std::size_t i = 0; i < kTwoPortInputs.size(); ++i)
+        state.*kTwoPortInputs[i].field = values[i];
+    state.SampleCount = sampleCount;
+    state.K = static_cast<std::int16_t>(k);
+
+    try {
+        ResetSampleArrays(state);
+    } catch (const std::bad_alloc&) {
+        box.show(SampleAllocationMessage(sampleCount, needed));
+        return;
+    }
+    try {
+        SweepGeneratorReactance(state);
+        FindMaximumPower(state);
+    } catch (const ArithmeticFault& fault) {
+        box.show(SearchFaultMessage(fault, state.ImZe));
+        return;
+    }
+
+    // With N >= 1 the scan always ran, so MaxIndex lies within 0..N.
+    const auto i = static_cast<std::size_t>(state.MaxIndex);
+    for (const Output& output : kOutputs) {
+        const double value = (state.*output.samples)[i];
+        form.setCaption(output.label, FormatResult(value));
+        form.setResultToolTip(output.label, ShortestRoundTrip(value));
+    }
 }

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMap>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -72,13 +73,7 @@ class TextSource
 public:
     explicit TextSource(quint32 seed) : m_random(seed) {}
 
-    // Half of the rounds keep most boxes valid, so clicks reach the computation.
-    QString forRound(int round)
-    {
-        if (round % 2 == 0 && m_random.bounded(10) != 0)
-            return number();
-        return any();
-    }
+    int pick(int count) { return int(m_random.bounded(count)); }
 
     QString any()
     {
@@ -128,6 +123,7 @@ private:
         return text;
     }
 
+    public:
     QString number()
     {
         QString text;
@@ -139,7 +135,8 @@ private:
         if (m_random.bounded(2)) {
             text += m_random.bounded(2) ? 'e' : 'E';
             text += m_random.bounded(2) ? '-' : '+';
-            text += QString::number(m_random.bounded(400));
+            // Mostly moderate exponents, so that many clicks reach a result.
+            text += QString::number(m_random.bounded(8) ? m_random.bounded(6) : m_random.bounded(400));
         }
         return text;
     }
@@ -193,11 +190,18 @@ void RandomInputTest::random_texts_in_every_box_never_break_the_window()
 
     const int rounds = 200;
     int computed = 0;
+    QMap<QString, int> seen;
     for (int round = 0; round < rounds; ++round) {
-        for (const QString& name : kBoxes) {
+        // Even rounds keep the boxes valid but for at most one, so that the
+        // clicks reach the computation; odd rounds type anything anywhere.
+        const int anyTextIn = round % 2 ? -2 : (source.pick(2) ? -1 : source.pick(15));
+        for (int index = 0; index < kBoxes.size(); ++index) {
+            const QString& name = kBoxes[index];
             auto* box = window.findChild<QLineEdit*>(name);
             QVERIFY(box);
-            const QString text = name == "Text18" ? source.sampleCount() : source.forRound(round);
+            const QString text = name == "Text18" ? source.sampleCount()
+                                 : (anyTextIn == -2 || anyTextIn == index) ? source.any()
+                                                                           : source.number();
             box->clear();
             // Typing is slow: type the short texts, paste the long ones.
             if (text.size() < 16 && round % 4 == 0 && isPrintableAscii(text)) {
@@ -219,6 +223,8 @@ void RandomInputTest::random_texts_in_every_box_never_break_the_window()
         }
         QVERIFY2(watcher.boxes.size() <= 2, qPrintable(watcher.texts().join('\n')));
         computed += 2 - int(watcher.boxes.size());
+        for (const QString& text : watcher.texts())
+            ++seen[text.left(40)];
         for (const QString& name : kAnalysisLabels) {
             const QString caption = window.findChild<QLabel*>(name)->text();
             QVERIFY2(caption.isEmpty() || analysisCaption.match(caption).hasMatch(),
@@ -231,6 +237,8 @@ void RandomInputTest::random_texts_in_every_box_never_break_the_window()
         }
     }
     qInfo("%d of %d clicks computed a result", computed, 2 * rounds);
+    for (auto it = seen.cbegin(); it != seen.cend(); ++it)
+        qInfo("%4d x %s", it.value(), qPrintable(it.key()));
     // The texts are meant to reach the computation often, not only the check.
     QVERIFY(computed > rounds / 4);
 }

@@ -1,0 +1,431 @@
+#include "Search.h"
+
+#include "ArithmeticFault.h"
+#include "CircuitState.h"
+#include "ComplexArithmetic.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+#include <stdexcept>
+#include <vector>
+
+namespace {
+
+// A plain double step: the value is stored first, then tested.
+void store(double& field, double value)
+{
+    field = value;
+    if (!std::isfinite(value))
+        throw ArithmeticFault(FaultKind::OutOfRange);
+}
+
+// A plain double step whose value is not kept in a field.
+double checked(double value)
+{
+    if (!std::isfinite(value))
+        throw ArithmeticFault(FaultKind::OutOfRange);
+    return value;
+}
+
+void setOperands(CircuitState& s, double a, double b, double c, double d)
+{
+    s.OpA = a;
+    s.OpB = b;
+    s.OpC = c;
+    s.OpD = d;
+}
+
+void multiply(CircuitState& s)
+{
+    ComplexMultiply(s.OpA, s.OpB, s.OpC, s.OpD, s.ResRe, s.ResIm);
+}
+
+void divide(CircuitState& s, FaultDivisor divisor)
+{
+    try {
+        ComplexDivide(s.OpA, s.OpB, s.OpC, s.OpD, s.ResRe, s.ResIm);
+    } catch (ArithmeticFault& fault) {
+        fault.setDivisor(divisor);
+        throw;
+    }
+}
+
+std::size_t at(std::int64_t index)
+{
+    return static_cast<std::size_t>(index);
+}
+
+// Indexing below is unchecked, so a short array is refused up front.
+void requireSamples(const CircuitState& s)
+{
+    if (s.SampleCount < 0)
+        return;
+    const std::size_t needed = at(s.SampleCount) + 1;
+    if (s.ImZeSamples.size() < needed || s.ReZLSamples.size() < needed ||
+        s.ImZLSamples.size() < needed || s.PowerSamples.size() < needed)
+        throw std::length_error("sample arrays shorter than SampleCount + 1");
+}
+
+double halfSampleCount(const CircuitState& s)
+{
+    return static_cast<double>(s.SampleCount) / 2.0;
+}
+
+// One sample of the sweep, step by step and checked at every step.
+void referenceSample(CircuitState& s, std::int64_t i, double half)
+{
+    try {
+        s.SampleIndex = static_cast<std::int32_t>(i);
+        try {
+            const double a = checked(static_cast<double>(i) - half);
+            const double b = checked(static_cast<double>(s.K) * s.ImZ11);
+            const double c = checked(a * b);
+            if (half == 0.0)
+                throw ArithmeticFault(FaultKind::ZeroDivisor);
+            store(s.ImZe, c / half);
+        } catch (ArithmeticFault& fault) {
+            fault.setDivisor(FaultDivisor::HalfSampleCount);
+            throw;
+        }
+        s.ImZeSamples[at(i)] = s.ImZe;
+        MatchLoadToOutput(s);
+        ComputeSweepLoadCurrent(s);
+        store(s.PowerSamples[at(i)], (s.ILRe * s.ILRe + s.ILIm * s.ILIm) * s.ReZout);
+    } catch (ArithmeticFault& fault) {
+        fault.setSample(static_cast<std::int32_t>(i));
+        throw;
+    }
+}
+
+// The fast sweep works on blocks of samples, two lanes at a time, in four
+// passes over small temporaries (X; Zout; r and u; IL and P): the divisions
+// of one sample depend on each other, so a pass that does one stage for many
+// samples keeps the divider busy instead of waiting for its latency. Every
+// lane does the very operations of the reference in the same order (no fused
+// or reciprocal forms), so the doubles are the same. 32 samples a block
+// measured fastest (16 to 128 tried).
+using V2 = double __attribute__((vector_size(16)));
+
+constexpr std::int64_t kBlock = 32;
+constexpr std::int64_t kPairs = kBlock / 2;
+
+V2 splat(double x)
+{
+    return V2{x, x};
+}
+
+struct Invariants
+{
+    V2 half, b;
+    V2 reZ11, imZ11, reZ11Squared;
+    V2 pr, pi, prReZ11, piReZ11; // z12 z21 and its products with Re(z11)
+    V2 reZ22, imZ22;
+    V2 er, ei; // E z21
+};
+
+struct BlockTemps
+{
+    V2 index[kPairs];
+    V2 x[kPairs];
+    V2 reZout[kPairs];
+    V2 negImZout[kPairs];
+    V2 c2[kPairs]; // z22 + ZL, the divisor of r and of u
+    V2 d2[kPairs];
+    V2 den2[kPairs];
+    V2 ur[kPairs];
+    V2 ui[kPairs];
+    V2 c4[kPairs]; // Zi + Ze, the divisor of IL
+    V2 d4[kPairs];
+    V2 den4[kPairs];
+    V2 power[kPairs];
+};
+
+// A quotient faults exactly when c^2 + d^2 is 0, not finite, or its
+// numerator is not finite. A non-finite numerator always shows up further
+// down (in the next divisor or in the power), but a divisor that overflows
+// under a finite numerator only gives a harmless-looking 0, so every divisor
+// is watched itself. Divisors are never negative, so the smallest of them
+// tells a zero; den - den is 0 for a finite value and NaN otherwise, and a
+// NaN stays in the running sum.
+struct Watch
+{
+    V2 smallest = splat(DBL_MAX);
+    V2 nonFinite = splat(0.0);
+
+    void divisor(V2 den)
+    {
+        smallest = den < smallest ? den : smallest;
+        nonFinite += den - den;
+    }
+    void value(V2 x) { nonFinite += x - x; }
+    bool clean() const
+    {
+        return smallest[0] > 0.0 && smallest[1] > 0.0 && nonFinite[0] == 0.0 && nonFinite[1] == 0.0;
+    }
+};
+
+// Fills the temporaries; false when some sample of the block would fault.
+bool computeBlock(const Invariants& v, BlockTemps& t)
+{
+    Watch watch;
+    for (std::int64_t j = 0; j < kPairs; ++j)
+        t.x[j] = ((t.index[j] - v.half) * v.b) / v.half;
+    for (std::int64_t j = 0; j < kPairs; ++j) {
+        const V2 x = t.x[j];
+        const V2 d1 = v.imZ11 + x;
+        const V2 den1 = v.reZ11Squared + d1 * d1;
+        const V2 qr = (v.prReZ11 + v.pi * d1) / den1;
+        const V2 qi = (v.piReZ11 - v.pr * d1) / den1;
+        const V2 reZout = v.reZ22 - qr;
+        const V2 imZout = v.imZ22 - qi;
+        const V2 c2 = reZout + v.reZ22;
+        const V2 d2 = v.imZ22 - imZout;
+        t.reZout[j] = reZout;
+        t.negImZout[j] = -imZout;
+        t.c2[j] = c2;
+        t.d2[j] = d2;
+        t.den2[j] = c2 * c2 + d2 * d2;
+        watch.divisor(den1);
+    }
+    for (std::int64_t j = 0; j < kPairs; ++j) {
+        const V2 c2 = t.c2[j];
+        const V2 d2 = t.d2[j];
+        const V2 den2 = t.den2[j];
+        const V2 rr = (v.pr * c2 + v.pi * d2) / den2;
+        const V2 ri = (v.pi * c2 - v.pr * d2) / den2;
+        t.ur[j] = (v.er * c2 + v.ei * d2) / den2;
+        t.ui[j] = (v.ei * c2 - v.er * d2) / den2;
+        const V2 c4 = v.reZ11 - rr;
+        const V2 d4 = (v.imZ11 - ri) + t.x[j];
+        t.c4[j] = c4;
+        t.d4[j] = d4;
+        t.den4[j] = c4 * c4 + d4 * d4;
+        watch.divisor(den2);
+    }
+    for (std::int64_t j = 0; j < kPairs; ++j) {
+        const V2 ur = t.ur[j];
+        const V2 ui = t.ui[j];
+        const V2 c4 = t.c4[j];
+        const V2 d4 = t.d4[j];
+        const V2 den4 = t.den4[j];
+        const V2 ilRe = (ur * c4 + ui * d4) / den4;
+        const V2 ilIm = (ui * c4 - ur * d4) / den4;
+        const V2 power = (ilRe * ilRe + ilIm * ilIm) * t.reZout[j];
+        t.power[j] = power;
+        watch.divisor(den4);
+        watch.value(power);
+    }
+    return watch.clean();
+}
+
+void fillIndices(BlockTemps& t, std::int64_t first, std::int64_t last)
+{
+    if (first + kBlock - 1 <= last) {
+        V2 index = {static_cast<double>(first), static_cast<double>(first + 1)};
+        for (std::int64_t j = 0; j < kPairs; ++j) {
+            t.index[j] = index;
+            index += splat(2.0);
+        }
+        return;
+    }
+    // The short last block repeats its last sample in the spare lanes, which
+    // are computed but never stored.
+    for (std::int64_t j = 0; j < kPairs; ++j) {
+        t.index[j] = V2{static_cast<double>(std::min(first + 2 * j, last)),
+                        static_cast<double>(std::min(first + 2 * j + 1, last))};
+    }
+}
+
+void commit(std::vector<double>& samples, const V2* values, std::int64_t first, std::int64_t count)
+{
+    double* target = samples.data() + first;
+    if (count == kBlock) {
+        // A fixed length, so the copy is plain vector moves.
+        for (std::int64_t j = 0; j < kPairs; ++j)
+            std::memcpy(target + 2 * j, &values[j], sizeof(V2));
+        return;
+    }
+    std::memcpy(target, values, at(count) * sizeof(double));
+}
+
+void releaseUnlessReusable(std::vector<double>& samples, std::size_t count)
+{
+    if (samples.capacity() < count || samples.capacity() - count > kSampleArraySlack)
+        std::vector<double>().swap(samples);
+}
+
+} // namespace
+
+void MatchLoadToOutput(CircuitState& s)
+{
+    const std::size_t i = at(s.SampleIndex);
+
+    // q <- z12 z21 / (z11 + Ze)
+    setOperands(s, s.ReZ12, s.ImZ12, s.ReZ21, s.ImZ21);
+    multiply(s);
+    s.OpA = s.ResRe;
+    s.OpB = s.ResIm;
+    s.OpC = s.ReZ11;
+    store(s.OpD, s.ImZ11 + s.ImZe);
+    divide(s, FaultDivisor::Z11PlusZe);
+
+    store(s.ReZout, s.ReZ22 - s.ResRe);
+    store(s.ImZout, s.ImZ22 - s.ResIm);
+    s.ReZLSamples[i] = s.ReZout;
+    s.ImZLSamples[i] = -s.ImZout;
+
+    // r <- z12 z21 / (z22 + ZL)
+    setOperands(s, s.ReZ12, s.ImZ12, s.ReZ21, s.ImZ21);
+    multiply(s);
+    s.OpA = s.ResRe;
+    s.OpB = s.ResIm;
+    store(s.OpC, s.ReZout + s.ReZ22);
+    store(s.OpD, s.ImZ22 - s.ImZout);
+    divide(s, FaultDivisor::Z22PlusZL);
+
+    store(s.ReZi, s.ReZ11 - s.ResRe);
+    store(s.ImZi, s.ImZ11 - s.ResIm);
+}
+
+void ComputeSweepLoadCurrent(CircuitState& s)
+{
+    // u <- E z21 / (z22 + ZL)
+    store(s.OpA, s.E * s.ReZ21);
+    store(s.OpB, s.E * s.ImZ21);
+    store(s.OpC, s.ReZ22 + s.ReZout);
+    store(s.OpD, s.ImZ22 - s.ImZout);
+    divide(s, FaultDivisor::Z22PlusZL);
+
+    // IL <- u / (Zi + Ze)
+    s.OpA = s.ResRe;
+    s.OpB = s.ResIm;
+    s.OpC = s.ReZi;
+    store(s.OpD, s.ImZi + s.ImZe);
+    divide(s, FaultDivisor::ZiPlusZe);
+    s.ILRe = s.ResRe;
+    s.ILIm = s.ResIm;
+}
+
+void SweepGeneratorReactanceReference(CircuitState& s)
+{
+    requireSamples(s);
+    const double half = halfSampleCount(s);
+    for (std::int64_t i = 0; i <= s.SampleCount; ++i)
+        referenceSample(s, i, half);
+}
+
+void SweepGeneratorReactance(CircuitState& s)
+{
+    const std::int64_t n = s.SampleCount;
+    requireSamples(s);
+    const double half = halfSampleCount(s);
+
+    // What stays the same over the sweep. If it already fails, the reference
+    // names the fault at sample 0.
+    const double b = static_cast<double>(s.K) * s.ImZ11;
+    const double pr = s.ReZ12 * s.ReZ21 - s.ImZ12 * s.ImZ21;
+    const double pi = s.ReZ12 * s.ImZ21 + s.ImZ12 * s.ReZ21;
+    const double er = s.E * s.ReZ21;
+    const double ei = s.E * s.ImZ21;
+    if (n < 1 || !std::isfinite(b) || !std::isfinite(pr) || !std::isfinite(pi) ||
+        !std::isfinite(er) || !std::isfinite(ei)) {
+        SweepGeneratorReactanceReference(s);
+        return;
+    }
+    const Invariants v{splat(half),
+                       splat(b),
+                       splat(s.ReZ11),
+                       splat(s.ImZ11),
+                       splat(s.ReZ11 * s.ReZ11),
+                       splat(pr),
+                       splat(pi),
+                       splat(pr * s.ReZ11),
+                       splat(pi * s.ReZ11),
+                       splat(s.ReZ22),
+                       splat(s.ImZ22),
+                       splat(er),
+                       splat(ei)};
+
+    // Samples 0 .. N-1 in blocks; sample N goes through the reference so the
+    // working fields and cells end exactly as the reference leaves them.
+    BlockTemps t;
+    const std::int64_t last = n - 1;
+    for (std::int64_t first = 0; first <= last; first += kBlock) {
+        const std::int64_t count = std::min(kBlock, last - first + 1);
+        fillIndices(t, first, last);
+        if (computeBlock(v, t)) {
+            commit(s.ImZeSamples, t.x, first, count);
+            commit(s.ReZLSamples, t.reZout, first, count);
+            commit(s.ImZLSamples, t.negImZout, first, count);
+            commit(s.PowerSamples, t.power, first, count);
+        } else {
+            // Nothing of this block was stored; the reference finds the
+            // sample and the cause.
+            for (std::int64_t i = first; i < first + count; ++i)
+                referenceSample(s, i, half);
+        }
+    }
+    referenceSample(s, n, half);
+}
+
+void FindMaximumPower(CircuitState& s)
+{
+    const std::int64_t n = s.SampleCount;
+    if (s.PowerSamples.empty() || (n >= 0 && s.PowerSamples.size() < at(n) + 1))
+        throw std::length_error("power samples shorter than SampleCount + 1");
+    const double* powers = s.PowerSamples.data();
+    double maxPower = powers[0];
+    std::int32_t maxIndex = s.MaxIndex;
+    for (std::int64_t i = 0; i <= n; ++i) {
+        if (powers[i] >= maxPower) {
+            maxPower = powers[i];
+            maxIndex = static_cast<std::int32_t>(i);
+        }
+    }
+    if (n >= 0)
+        s.SampleIndex = static_cast<std::int32_t>(n);
+    s.MaxPower = maxPower;
+    s.MaxIndex = maxIndex;
+}
+
+std::uint64_t SampleArrayBytes(std::int32_t n)
+{
+    if (n < -2)
+        return 0;
+    return 4 * sizeof(double) * static_cast<std::uint64_t>(static_cast<std::int64_t>(n) + 2);
+}
+
+std::uint64_t HeldSampleArrayBytes(const CircuitState& s)
+{
+    return sizeof(double) * (s.ImZeSamples.capacity() + s.ReZLSamples.capacity() +
+                             s.ImZLSamples.capacity() + s.PowerSamples.capacity());
+}
+
+void ResetSampleArrays(CircuitState& s)
+{
+    if (s.SampleCount < -1 || s.SampleCount > 2147483646)
+        throw std::length_error("SampleCount outside -1 .. 2147483646");
+    const std::size_t count = at(static_cast<std::int64_t>(s.SampleCount) + 2);
+
+    // Storage that cannot be reused goes back first, so the old and the new
+    // arrays are never held together.
+    releaseUnlessReusable(s.ImZeSamples, count);
+    releaseUnlessReusable(s.ReZLSamples, count);
+    releaseUnlessReusable(s.ImZLSamples, count);
+    releaseUnlessReusable(s.PowerSamples, count);
+    try {
+        s.ImZeSamples.assign(count, 0.0);
+        s.ReZLSamples.assign(count, 0.0);
+        s.ImZLSamples.assign(count, 0.0);
+        s.PowerSamples.assign(count, 0.0);
+    } catch (const std::bad_alloc&) {
+        std::vector<double>().swap(s.ImZeSamples);
+        std::vector<double>().swap(s.ReZLSamples);
+        std::vector<double>().swap(s.ImZLSamples);
+        std::vector<double>().swap(s.PowerSamples);
+        throw;
+    }
+}

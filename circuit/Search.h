@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+
+struct CircuitState;
+
+// The maximum-power search: Ze = jX swept over SampleCount + 1 points from
+// -K*Im(z11) to +K*Im(z11), the load conjugate-matched to the output at each
+// point, the power of every sample kept in the four sample arrays.
+//
+// Faults throw ArithmeticFault with the sample index and the failing divisor
+// set. The run stops at that sample: earlier samples are in the arrays, the
+// working fields hold what the failing sample had computed.
+
+// The sweep the program runs. It leaves every array element and every
+// working field (ImZe, Zout, Zi, IL, SampleIndex, the operand and result
+// cells) bit for bit as SweepGeneratorReactanceReference does, faults included.
+// The arrays must hold at least SampleCount + 1 elements.
+void SweepGeneratorReactance(CircuitState& s);
+
+// The same sweep one sample at a time through MatchLoadToOutput and
+// ComputeSweepLoadCurrent: the definition the fast sweep is held to.
+void SweepGeneratorReactanceReference(CircuitState& s);
+
+// For the sample in SampleIndex with X in ImZe: Zout, the matched load into
+// ReZLSamples/ImZLSamples, and Zi with that load.
+void MatchLoadToOutput(CircuitState& s);
+
+// IL = E z21 / ((z22 + ZL)(Zi + Ze)) into ILRe, ILIm.
+void ComputeSweepLoadCurrent(CircuitState& s);
+
+// MaxPower and MaxIndex over PowerSamples[0..SampleCount]; among equal
+// powers the later sample wins.
+void FindMaximumPower(CircuitState& s);
+
+// Bytes the four arrays take for n samples: 4 arrays of n + 2 doubles.
+std::uint64_t SampleArrayBytes(std::int32_t n);
+
+// Bytes the four arrays hold now (their capacity).
+std::uint64_t HeldSampleArrayBytes(const CircuitState& s);
+
+// The four arrays anew with SampleCount + 2 zeroed elements each (in the
+// order ImZe, ReZL, ImZL, Power). Storage already held is reused when it is
+// at most a small constant larger than needed; otherwise it is released
+// before the new arrays are made, so the arrays never hold more than
+// SampleArrayBytes(SampleCount) plus that constant. Throws std::bad_alloc,
+// leaving the arrays empty. SampleCount must be from -1 to 2147483646.
+void ResetSampleArrays(CircuitState& s);
+
+// The slack ResetSampleArrays keeps per array, in elements.
+inline constexpr std::uint64_t kSampleArraySlack = 32768;

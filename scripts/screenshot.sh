@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Writes docs/screenshot.png: the window under Xvfb at 96 DPI, Italian
+# regional settings, after typing 50 0 50 0 into Re(Ze), Im(Ze), Re(ZL),
+# Im(ZL) and clicking both buttons.
+#   scripts/screenshot.sh [BUILD_DIR]   (default: builds the release preset)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+if [[ "${1:-}" == --in-xvfb ]]; then
+    program=$2
+    output=$3
+    export QT_FONT_DPI=96 QT_SCALE_FACTOR=1 LC_ALL=it_IT.UTF-8 LANG=it_IT.UTF-8
+    unset QT_QPA_PLATFORM
+    "$program" &
+    pid=$!
+    trap 'kill "$pid" 2>/dev/null || true' EXIT
+    window=$(timeout 20 xdotool search --sync --onlyvisible --name \
+        '^Massima potenza ottenibile da un quadripolo$' | head -n 1)
+    sleep 1
+    # Client-area pixels: the middle of each box and button.
+    click() { xdotool mousemove --window "$window" "$1" "$2" click 1; sleep 0.3; }
+    for position in "156 337:50" "380 337:0" "604 337:50" "828 337:0"; do
+        click ${position%%:*}
+        xdotool type --delay 50 "${position##*:}"
+    done
+    click 112 460 # Command1
+    click 400 585 # Command2
+    xdotool mousemove 1270 1010 # off the window: no hover, no tooltip
+    sleep 1
+    import -window "$window" "$output"
+    exit 0
+fi
+
+if [[ $# -ge 1 ]]; then
+    build=$1
+else
+    cmake --preset release -DTREVALO1_BUILD_TESTS=OFF >/dev/null
+    cmake --build --preset release
+    build=build/release
+fi
+mkdir -p docs
+xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96" \
+    bash "$0" --in-xvfb "$build/app/trevalo1" docs/screenshot.png
+echo "wrote docs/screenshot.png"

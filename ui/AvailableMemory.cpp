@@ -1,0 +1,177 @@
+#include "AvailableMemory.h"
+
+#include <sys/sysinfo.h>
+
+#include <algorithm>
+#include <charconv>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace {
+
+// "MemAvailable:   22210968 kB"
+std::optional<std::uint64_t> memAvailable()
+{
+    std::ifstream meminfo("/proc/meminfo");
+    std::string line;
+    constexpr std::string_view key = "MemAvailable:";
+    while (std::getline(meminfo, line)) {
+        if (line.compare(0, key.size(), key) != 0)
+            continue;
+        std::size_t i = key.size();
+        while (i < line.size() && line[i] == ' ')
+            ++i;
+        std::uint64_t kibibytes = 0;
+        const auto [end, error] =
+            std::from_chars(line.data() + i, line.data() + line.size(), kibibytes);
+        if (error != std::errc() || std::string_view(end, line.data() + line.size()) != " kB" ||
+            kibibytes > (UINT64_MAX >> 10))
+            return std::nullopt;
+        return kibibytes << 10;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> readFile(const std::string& path)
+{
+    std::ifstream file(path);
+    if (!file)
+        return std::nullopt;
+    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    return text;
+}
+
+std::optional<std::uint64_t> parseNumber(std::string_view text)
+{
+    while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
+        text.remove_suffix(1);
+    std::uint64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    return value;
+}
+
+// "key value" lines of memory.stat.
+std::uint64_t statValue(const std::string& stat, std::string_view key)
+{
+    std::size_t at = 0;
+    while (at < stat.size()) {
+        const std::size_t end = std::min(stat.find('\n', at), stat.size());
+        const std::string_view line(stat.data() + at, end - at);
+        if (line.size() > key.size() && line.substr(0, key.size()) == key && line[key.size()] == ' ')
+            return parseNumber(line.substr(key.size() + 1)).value_or(0);
+        at = end + 1;
+    }
+    return 0;
+}
+
+// Limits this high mean "no limit" (v1 writes a page-rounded 2^63 - 1).
+constexpr std::uint64_t kNoLimit = 1ull << 62;
+
+std::optional<std::uint64_t> headroomAt(const std::string& directory, bool v2)
+{
+    const auto limitText = readFile(directory + (v2 ? "/memory.max" : "/memory.limit_in_bytes"));
+    const auto usageText = readFile(directory + (v2 ? "/memory.current" : "/memory.usage_in_bytes"));
+    if (!limitText || !usageText)
+        return std::nullopt;
+    const auto limit = parseNumber(*limitText); // "max" does not parse: no limit
+    const auto usage = parseNumber(*usageText);
+    if (!limit || !usage || *limit >= kNoLimit)
+        return std::nullopt;
+    // Inactive page cache is given back before the kernel kills anything.
+    const std::uint64_t reclaimable =
+        statValue(readFile(directory + "/memory.stat").value_or(""),
+                  v2 ? "inactive_file" : "total_inactive_file");
+    const std::uint64_t used = *usage > reclaimable ? *usage - reclaimable : 0;
+    return *limit > used ? *limit - used : 0;
+}
+
+// "memory" among the comma-separated controllers of a v1 line.
+bool listsMemory(std::string_view controllers)
+{
+    std::size_t at = 0;
+    while (at <= controllers.size()) {
+        const std::size_t end = std::min(controllers.find(',', at), controllers.size());
+        if (controllers.substr(at, end - at) == "memory")
+            return true;
+        at = end + 1;
+    }
+    return false;
+}
+
+std::optional<std::uint64_t> freePhysicalMemory()
+{
+    struct sysinfo info
+    {
+    };
+    if (sysinfo(&info) != 0)
+        return std::nullopt;
+    const std::uint64_t unit = info.mem_unit == 0 ? 1 : info.mem_unit;
+    return static_cast<std::uint64_t>(info.freeram) * unit;
+}
+
+} // namespace
+
+std::optional<std::uint64_t> CgroupMemoryHeadroom(const std::string& cgroupFile,
+                                                  const std::string& root)
+{
+    std::optional<std::uint64_t> smallest;
+    auto consider = [&](const std::string& directory, bool v2) {
+        if (const auto headroom = headroomAt(directory, v2))
+            smallest = smallest ? std::min(*smallest, *headroom) : *headroom;
+    };
+    // "0::/path" for v2, "N:memory:/path" (or "N:...,memory,...:/path") for v1.
+    std::size_t at = 0;
+    while (at < cgroupFile.size()) {
+        const std::size_t end = std::min(cgroupFile.find('\n', at), cgroupFile.size());
+        const std::string line = cgroupFile.substr(at, end - at);
+        at = end + 1;
+        const std::size_t first = line.find(':');
+        const std::size_t second = first == std::string::npos ? first : line.find(':', first + 1);
+        if (second == std::string::npos)
+            continue;
+        const std::string_view controllers =
+            std::string_view(line).substr(first + 1, second - first - 1);
+        const bool v2 = controllers.empty();
+        if (!v2 && !listsMemory(controllers))
+            continue;
+        const std::string mount = v2 ? (readFile(root + "/unified/cgroup.controllers")
+                                            ? root + "/unified"
+                                            : root)
+                                     : root + "/memory";
+        // The cgroup and each parent up to the mount point may set a limit.
+        std::string path = line.substr(second + 1);
+        while (!path.empty() && path.back() == '/')
+            path.pop_back();
+        for (;;) {
+            consider(mount + path, v2);
+            if (path.empty())
+                break;
+            path.erase(path.rfind('/'));
+        }
+    }
+    return smallest;
+}
+
+std::uint64_t SystemAvailableMemory()
+{
+    std::uint64_t available = kFallbackAvailableMemory;
+    if (const auto meminfo = memAvailable())
+        available = *meminfo;
+    else if (const auto free = freePhysicalMemory())
+        available = *free;
+    if (const auto cgroup = CgroupMemoryHeadroom(readFile("/proc/self/cgroup").value_or(""),
+                                                 "/sys/fs/cgroup"))
+        available = std::min(available, *cgroup);
+    return available;
+}
+
+std::uint64_t UsableSampleMemory(std::uint64_t available, std::uint64_t held)
+{
+    const std::uint64_t share = available / 8 * 7;
+    return share > UINT64_MAX - held ? UINT64_MAX : share + held;
+}
