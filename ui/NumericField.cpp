@@ -93,8 +93,11 @@ double ReadNumericField(std::string_view text)
             ++j;
         }
         if (j < n && isDigit(text[j])) {
+            // Stop growing only where no count of digits in the text can bring the value
+            // back into range; a fixed cap would let a long enough text offset it.
+            const std::int64_t saturation = kExponentLimit + static_cast<std::int64_t>(n);
             while (j < n && isDigit(text[j])) {
-                if (exponent < kExponentLimit * 10)
+                if (exponent <= saturation)
                     exponent = exponent * 10 + (text[j] - '0');
                 ++j;
             }

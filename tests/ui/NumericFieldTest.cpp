@@ -75,6 +75,10 @@ void NumericFieldTest::reading_a_million_digits_rounds_correctly()
     QCOMPARE(ReadNumericField(std::string(1000000, '9')), std::numeric_limits<double>::infinity());
     // Leading zeros do not count as digits of the value.
     QCOMPARE(ReadNumericField(std::string(1000000, '0') + "42"), 42.0);
+    // A long exponent is not cut short when a long run of digits could offset it.
+    QCOMPARE(ReadNumericField(std::string(1000001, '1') + "e-10000000"), 0.0);
+    QCOMPARE(ReadNumericField("0." + std::string(1000000, '0') + "1e10000000"),
+             std::numeric_limits<double>::infinity());
     // The halfway point between 1 and the next double, plus a far sticky digit.
     std::string half = "1.00000000000000011102230246251565404236316680908203125";
     QCOMPARE(ReadNumericField(half), 1.0); // exact tie: to even
