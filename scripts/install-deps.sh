@@ -11,7 +11,7 @@ packages=(cmake ninja-build g++ qt6-base-dev qt6-qpa-plugins fonts-liberation2 l
 case "$what" in
   build) ;;
   test) packages+=(libgtest-dev libgmock-dev) ;;
-  bench) packages+=(libgtest-dev libgmock-dev libbenchmark-dev) ;;
+  bench) packages+=(libbenchmark-dev python3) ;;
   *) echo "usage: $0 [build|test|bench]" >&2; exit 2 ;;
 esac
 
