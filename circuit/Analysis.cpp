@@ -1,43 +1,17 @@
 #include "Analysis.h"
 
 #include "ArithmeticFault.h"
+#include "CellOperations.h"
 #include "CircuitState.h"
-#include "ComplexArithmetic.h"
 
 #include <cmath>
 
 namespace {
 
-// A plain double step: the value is stored first, then tested.
-void store(double& field, double value)
-{
-    field = value;
-    if (!std::isfinite(value))
-        throw ArithmeticFault(FaultKind::OutOfRange);
-}
-
-void multiply(CircuitState& s)
-{
-    ComplexMultiply(s.OpA, s.OpB, s.OpC, s.OpD, s.ResRe, s.ResIm);
-}
-
-void divide(CircuitState& s, FaultDivisor divisor)
-{
-    try {
-        ComplexDivide(s.OpA, s.OpB, s.OpC, s.OpD, s.ResRe, s.ResIm);
-    } catch (ArithmeticFault& fault) {
-        fault.setDivisor(divisor);
-        throw;
-    }
-}
-
-void setOperands(CircuitState& s, double a, double b, double c, double d)
-{
-    s.OpA = a;
-    s.OpB = b;
-    s.OpC = c;
-    s.OpD = d;
-}
+using cells::divide;
+using cells::multiply;
+using cells::setOperands;
+using cells::store;
 
 void analyze(CircuitState& s, int& step)
 {

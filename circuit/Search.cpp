@@ -1,8 +1,8 @@
 #include "Search.h"
 
 #include "ArithmeticFault.h"
+#include "CellOperations.h"
 #include "CircuitState.h"
-#include "ComplexArithmetic.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -14,44 +14,11 @@
 
 namespace {
 
-// A plain double step: the value is stored first, then tested.
-void store(double& field, double value)
-{
-    field = value;
-    if (!std::isfinite(value))
-        throw ArithmeticFault(FaultKind::OutOfRange);
-}
-
-// A plain double step whose value is not kept in a field.
-double checked(double value)
-{
-    if (!std::isfinite(value))
-        throw ArithmeticFault(FaultKind::OutOfRange);
-    return value;
-}
-
-void setOperands(CircuitState& s, double a, double b, double c, double d)
-{
-    s.OpA = a;
-    s.OpB = b;
-    s.OpC = c;
-    s.OpD = d;
-}
-
-void multiply(CircuitState& s)
-{
-    ComplexMultiply(s.OpA, s.OpB, s.OpC, s.OpD, s.ResRe, s.ResIm);
-}
-
-void divide(CircuitState& s, FaultDivisor divisor)
-{
-    try {
-        ComplexDivide(s.OpA, s.OpB, s.OpC, s.OpD, s.ResRe, s.ResIm);
-    } catch (ArithmeticFault& fault) {
-        fault.setDivisor(divisor);
-        throw;
-    }
-}
+using cells::checked;
+using cells::divide;
+using cells::multiply;
+using cells::setOperands;
+using cells::store;
 
 std::size_t at(std::int64_t index)
 {
