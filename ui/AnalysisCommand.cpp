@@ -4,10 +4,9 @@
 #include "ArithmeticFault.h"
 #include "CircuitState.h"
 #include "FaultMessages.h"
-#include "FieldTable.h"
+#include "FieldInput.h"
 #include "FormAccess.h"
 #include "MessageBox.h"
-#include "NumericField.h"
 #include "ResultFormat.h"
 
 #include <QLocale>
@@ -18,13 +17,7 @@
 
 namespace {
 
-struct Input
-{
-    int row;
-    double CircuitState::*field;
-};
-
-constexpr std::array<Input, 13> kInputs{{
+constexpr std::array<FieldInput, 13> kInputs{{
     {1, &CircuitState::E},
     {2, &CircuitState::ReZ11},
     {3, &CircuitState::ImZ11},
@@ -58,39 +51,21 @@ constexpr std::array<Output, 9> kOutputs{{
     {"Label67", &CircuitState::ImV1},
 }};
 
-void prepareCheck(CircuitState& state, const FieldRow& row, const QString& text)
-{
-    state.FieldText = text.toStdString();
-    state.MissingMessage = row.missingMessage;
-    state.BadInputMessage = row.badInputMessage;
-}
+constexpr std::array<int, 13> kCheckOrder{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13};
 
 } // namespace
 
 void RunAnalysisCommand(FormAccess& form, CircuitState& state, MessageBox& box)
 {
     // Check phase: the first faulty box ends the command.
-    for (const Input& input : kInputs) {
-        const FieldRow& row = FieldTableRow(input.row);
-        prepareCheck(state, row, form.boxText(row.control));
-        CheckNumericField(state, state.FieldText, box);
-        if (state.InputError == 1)
-            return;
-    }
+    if (!CheckFields(form, state, box, kCheckOrder))
+        return;
 
-    // Read phase. A text beyond the double range (1E400) is refused like a
-    // bad character, before anything is stored.
+    // Read phase: every value is read before any is stored.
     std::array<double, kInputs.size()> values{};
     for (std::size_t k = 0; k < kInputs.size(); ++k) {
-        const FieldRow& row = FieldTableRow(kInputs[k].row);
-        const QString text = form.boxText(row.control);
-        values[k] = ReadNumericField(text.toStdString());
-        if (!std::isfinite(values[k])) {
-            prepareCheck(state, row, text);
-            state.InputError = 1;
-            box.show(QString::fromStdString(state.BadInputMessage));
+        if (!ReadField(form, state, box, kInputs[k].row, values[k]))
             return;
-        }
     }
     for (std::size_t k = 0; k < kInputs.size(); ++k)
         state.*kInputs[k].field = values[k];

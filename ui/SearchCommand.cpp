@@ -4,10 +4,9 @@
 #include "AvailableMemory.h"
 #include "CircuitState.h"
 #include "FaultMessages.h"
-#include "FieldTable.h"
+#include "FieldInput.h"
 #include "FormAccess.h"
 #include "MessageBox.h"
-#include "NumericField.h"
 #include "ResultFormat.h"
 #include "Search.h"
 
@@ -19,13 +18,7 @@
 
 namespace {
 
-struct Input
-{
-    int row;
-    double CircuitState::*field;
-};
-
-constexpr std::array<Input, 9> kTwoPortInputs{{
+constexpr std::array<FieldInput, 9> kTwoPortInputs{{
     {1, &CircuitState::E},
     {2, &CircuitState::ReZ11},
     {3, &CircuitState::ImZ11},
@@ -60,28 +53,6 @@ constexpr double kMaxSampleCount = 2147483646; // N + 1 must fit in 32 bits
 constexpr double kMinK = -32768;
 constexpr double kMaxK = 32767;
 
-void prepareCheck(CircuitState& state, const FieldRow& row, const QString& text)
-{
-    state.FieldText = text.toStdString();
-    state.MissingMessage = row.missingMessage;
-    state.BadInputMessage = row.badInputMessage;
-}
-
-// The box's value; a text beyond the double range (1E400) is refused with
-// the row's BadInputMessage, like a character outside the alphabet.
-bool readValue(FormAccess& form, CircuitState& state, MessageBox& box, int rowNumber, double& value)
-{
-    const FieldRow& row = FieldTableRow(rowNumber);
-    const QString text = form.boxText(row.control);
-    value = ReadNumericField(text.toStdString());
-    if (std::isfinite(value))
-        return true;
-    prepareCheck(state, row, text);
-    state.InputError = 1;
-    box.show(QString::fromStdString(state.BadInputMessage));
-    return false;
-}
-
 // Nearest integer, an exact half to the even one: the default rounding mode,
 // which nothing in the program changes.
 double roundHalfToEven(double value)
@@ -100,22 +71,17 @@ void RunSearchCommand(FormAccess& form, CircuitState& state, MessageBox& box,
                       const std::function<std::uint64_t()>& availableMemory)
 {
     // Check phase: the first faulty box ends the command.
-    for (const int rowNumber : kCheckOrder) {
-        const FieldRow& row = FieldTableRow(rowNumber);
-        prepareCheck(state, row, form.boxText(row.control));
-        CheckNumericField(state, state.FieldText, box);
-        if (state.InputError == 1)
-            return;
-    }
+    if (!CheckFields(form, state, box, kCheckOrder))
+        return;
 
     // Read phase, N before k. Every value is checked before any is stored.
     std::array<double, kTwoPortInputs.size()> values{};
     for (std::size_t i = 0; i < kTwoPortInputs.size(); ++i) {
-        if (!readValue(form, state, box, kTwoPortInputs[i].row, values[i]))
+        if (!ReadField(form, state, box, kTwoPortInputs[i].row, values[i]))
             return;
     }
     double n = 0;
-    if (!readValue(form, state, box, kRowN, n))
+    if (!ReadField(form, state, box, kRowN, n))
         return;
     n = roundHalfToEven(n);
     if (!(n >= kMinSampleCount && n <= kMaxSampleCount)) {
@@ -123,7 +89,7 @@ void RunSearchCommand(FormAccess& form, CircuitState& state, MessageBox& box,
         return;
     }
     double k = 0;
-    if (!readValue(form, state, box, kRowK, k))
+    if (!ReadField(form, state, box, kRowK, k))
         return;
     k = roundHalfToEven(k);
     if (!(k >= kMinK && k <= kMaxK)) {
