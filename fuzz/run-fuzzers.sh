@@ -10,26 +10,8 @@ case "$seconds" in
   '' | *[!0-9]*) echo "usage: $0 [seconds]" >&2; exit 2 ;;
 esac
 
-as_root() {
-  if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
-}
-
-# clang and its fuzzer runtime; the Qt and CMake packages come from install-deps.sh.
-bash scripts/install-deps.sh build
-missing=()
-for p in clang-14 libclang-rt-14-dev; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-    missing+=("$p")
-  fi
-done
-if [ "${#missing[@]}" -gt 0 ]; then
-  echo "Installing: ${missing[*]}"
-  export DEBIAN_FRONTEND=noninteractive
-  if ! as_root apt-get install -y -q --no-install-recommends "${missing[@]}" </dev/null; then
-    as_root apt-get update -q </dev/null
-    as_root apt-get install -y -q --no-install-recommends "${missing[@]}" </dev/null
-  fi
-fi
+# clang and its fuzzer runtime, with what every build needs.
+bash scripts/install-deps.sh fuzz
 
 build=build/fuzz
 cmake -S . -B "$build" -G Ninja \

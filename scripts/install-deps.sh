@@ -3,7 +3,8 @@
 # tests run under. Only what is missing is installed.
 #   install-deps.sh build   compiler, CMake, Qt 6, the font
 #   install-deps.sh test    the above plus GoogleTest and the test locale
-#   install-deps.sh bench   the above plus Google Benchmark
+#   install-deps.sh bench   build plus Google Benchmark
+#   install-deps.sh fuzz    build plus clang and its libFuzzer runtime
 set -euo pipefail
 
 what="${1:-build}"
@@ -12,7 +13,8 @@ case "$what" in
   build) ;;
   test) packages+=(libgtest-dev libgmock-dev) ;;
   bench) packages+=(libbenchmark-dev python3) ;;
-  *) echo "usage: $0 [build|test|bench]" >&2; exit 2 ;;
+  fuzz) packages+=(clang-14 libclang-rt-14-dev) ;;
+  *) echo "usage: $0 [build|test|bench|fuzz]" >&2; exit 2 ;;
 esac
 
 as_root() {
@@ -37,7 +39,7 @@ if [ "${#missing[@]}" -gt 0 ]; then
 fi
 
 # The tests check results under Italian regional settings (decimal comma).
-if [ "$what" != build ] && ! locale -a 2>/dev/null | grep -qix 'it_IT\.utf-\?8'; then
+if { [ "$what" = test ] || [ "$what" = fuzz ]; } && ! locale -a 2>/dev/null | grep -qix 'it_IT\.utf-\?8'; then
   echo "Generating the it_IT.UTF-8 locale"
   if [ -f /etc/locale.gen ] && grep -q '^# *it_IT.UTF-8 UTF-8' /etc/locale.gen; then
     as_root sed -i 's/^# *\(it_IT.UTF-8 UTF-8\)/\1/' /etc/locale.gen
