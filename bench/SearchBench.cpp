@@ -1,4 +1,5 @@
 #include "CircuitState.h"
+#include "StartUpTwoPort.h"
 #include "Search.h"
 
 #include <benchmark/benchmark.h>
@@ -13,15 +14,7 @@ namespace {
 // The start-up inputs of the window, N samples.
 void setDefaults(CircuitState& s, std::int32_t n)
 {
-    s.E = 1;
-    s.ReZ11 = 8.71;
-    s.ImZ11 = 19.06;
-    s.ReZ12 = 2.95;
-    s.ImZ12 = 6.82;
-    s.ReZ21 = 130.7;
-    s.ImZ21 = 734;
-    s.ReZ22 = 80;
-    s.ImZ22 = -5.19;
+    SetStartUpTwoPort(s);
     s.K = 10;
     s.SampleCount = n;
 }

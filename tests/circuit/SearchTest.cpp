@@ -1,6 +1,7 @@
 #include "Search.h"
 #include "ArithmeticFault.h"
 #include "CircuitState.h"
+#include "StartUpTwoPort.h"
 
 #include <gtest/gtest.h>
 
@@ -18,15 +19,7 @@ namespace {
 CircuitState defaults(std::int32_t n = 10000, std::int16_t k = 10)
 {
     CircuitState s;
-    s.E = 1;
-    s.ReZ11 = 8.71;
-    s.ImZ11 = 19.06;
-    s.ReZ12 = 2.95;
-    s.ImZ12 = 6.82;
-    s.ReZ21 = 130.7;
-    s.ImZ21 = 734;
-    s.ReZ22 = 80;
-    s.ImZ22 = -5.19;
+    SetStartUpTwoPort(s);
     s.SampleCount = n;
     s.K = k;
     ResetSampleArrays(s);
