@@ -1,6 +1,6 @@
 #include "CircuitState.h"
-#include "StartUpTwoPort.h"
 #include "Search.h"
+#include "StartUpTwoPort.h"
 
 #include <benchmark/benchmark.h>
 

@@ -11,15 +11,15 @@ enum class FaultKind : std::uint8_t {
 };
 
 enum class FaultDivisor : std::uint8_t {
-    None,                // a plain step, or a product
-    ZLPlusZ22,           // analysis steps 5 and 8
-    ZePlusZ11,           // analysis step 7
-    ZePlusZi,            // analysis steps 9 and 10
-    LoadCurrentDivisor,  // (z22 + ZL)(Ze + Zi) in the load power
-    HalfSampleCount,     // N/2 in the sweep's grid
-    Z11PlusZe,           // output match, step 2
-    Z22PlusZL,           // output match step 6, load current step 1
-    ZiPlusZe,            // load current, step 2
+    None,               // a plain step, or a product
+    ZLPlusZ22,          // analysis steps 5 and 8
+    ZePlusZ11,          // analysis step 7
+    ZePlusZi,           // analysis steps 9 and 10
+    LoadCurrentDivisor, // (z22 + ZL)(Ze + Zi) in the load power
+    HalfSampleCount,    // N/2 in the sweep's grid
+    Z11PlusZe,          // output match, step 2
+    Z22PlusZL,          // output match step 6, load current step 1
+    ZiPlusZe,           // load current, step 2
 };
 
 class ArithmeticFault : public std::exception

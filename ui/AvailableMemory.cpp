@@ -62,7 +62,8 @@ std::uint64_t statValue(const std::string& stat, std::string_view key)
     while (at < stat.size()) {
         const std::size_t end = std::min(stat.find('\n', at), stat.size());
         const std::string_view line(stat.data() + at, end - at);
-        if (line.size() > key.size() && line.substr(0, key.size()) == key && line[key.size()] == ' ')
+        if (line.size() > key.size() && line.substr(0, key.size()) == key &&
+            line[key.size()] == ' ')
             return parseNumber(line.substr(key.size() + 1)).value_or(0);
         at = end + 1;
     }
@@ -75,7 +76,8 @@ constexpr std::uint64_t kNoLimit = 1ull << 62;
 std::optional<std::uint64_t> headroomAt(const std::string& directory, bool v2)
 {
     const auto limitText = readFile(directory + (v2 ? "/memory.max" : "/memory.limit_in_bytes"));
-    const auto usageText = readFile(directory + (v2 ? "/memory.current" : "/memory.usage_in_bytes"));
+    const auto usageText =
+        readFile(directory + (v2 ? "/memory.current" : "/memory.usage_in_bytes"));
     if (!limitText || !usageText)
         return std::nullopt;
     const auto limit = parseNumber(*limitText); // "max" does not parse: no limit
@@ -83,9 +85,8 @@ std::optional<std::uint64_t> headroomAt(const std::string& directory, bool v2)
     if (!limit || !usage || *limit >= kNoLimit)
         return std::nullopt;
     // Inactive page cache is given back before the kernel kills anything.
-    const std::uint64_t reclaimable =
-        statValue(readFile(directory + "/memory.stat").value_or(""),
-                  v2 ? "inactive_file" : "total_inactive_file");
+    const std::uint64_t reclaimable = statValue(readFile(directory + "/memory.stat").value_or(""),
+                                                v2 ? "inactive_file" : "total_inactive_file");
     const std::uint64_t used = *usage > reclaimable ? *usage - reclaimable : 0;
     return *limit > used ? *limit - used : 0;
 }
@@ -139,10 +140,9 @@ std::optional<std::uint64_t> CgroupMemoryHeadroom(const std::string& cgroupFile,
         const bool v2 = controllers.empty();
         if (!v2 && !listsMemory(controllers))
             continue;
-        const std::string mount = v2 ? (readFile(root + "/unified/cgroup.controllers")
-                                            ? root + "/unified"
-                                            : root)
-                                     : root + "/memory";
+        const std::string mount =
+            v2 ? (readFile(root + "/unified/cgroup.controllers") ? root + "/unified" : root)
+               : root + "/memory";
         // The cgroup and each parent up to the mount point may set a limit.
         std::string path = line.substr(second + 1);
         while (!path.empty() && path.back() == '/')
@@ -164,8 +164,8 @@ std::uint64_t SystemAvailableMemory()
         available = *meminfo;
     else if (const auto free = freePhysicalMemory())
         available = *free;
-    if (const auto cgroup = CgroupMemoryHeadroom(readFile("/proc/self/cgroup").value_or(""),
-                                                 "/sys/fs/cgroup"))
+    if (const auto cgroup =
+            CgroupMemoryHeadroom(readFile("/proc/self/cgroup").value_or(""), "/sys/fs/cgroup"))
         available = std::min(available, *cgroup);
     return available;
 }

@@ -6,9 +6,9 @@
 // One input box with the two messages of its field check.
 struct FieldRow
 {
-    int row;                         // 1..15
-    std::string_view control;        // object name of the text box
-    std::string_view missingMessage; // shown when the box is empty
+    int row;                          // 1..15
+    std::string_view control;         // object name of the text box
+    std::string_view missingMessage;  // shown when the box is empty
     std::string_view badInputMessage; // shown for a character outside the numeric alphabet
 };
 

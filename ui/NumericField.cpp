@@ -133,7 +133,8 @@ double ReadNumericField(std::string_view text)
 
     std::string normal = "0.";
     const std::size_t significant = last - first;
-    const std::size_t kept = significant < kMaxSignificantDigits ? significant : kMaxSignificantDigits;
+    const std::size_t kept =
+        significant < kMaxSignificantDigits ? significant : kMaxSignificantDigits;
     normal.reserve(kept + 16);
     for (std::size_t k = 0; k < kept; ++k)
         normal.push_back(digitAt(first + k));

@@ -146,21 +146,20 @@ FaultCase zeMinusZi()
     CircuitState s = defaults(50, 0, 50, 0);
     AnalyzeCircuit(s);
     return {"Ze_equal_to_minus_Zi", -s.ReZi, -s.ImZi, 50, 0, FaultKind::ZeroDivisor,
-            FaultDivisor::ZePlusZi, 9, false};
+            FaultDivisor::ZePlusZi, 9,       false};
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, AnalysisFault,
-    testing::Values(
-        FaultCase{"ZL_equal_to_minus_z22", 50, 0, -80, 5.19, FaultKind::ZeroDivisor,
-                  FaultDivisor::ZLPlusZ22, 5, false},
-        FaultCase{"Ze_equal_to_minus_z11", -8.71, -19.06, 50, 0, FaultKind::ZeroDivisor,
-                  FaultDivisor::ZePlusZ11, 7, false},
-        zeMinusZi(),
-        FaultCase{"huge_load_overflows_the_product", 50, 0, 1e308, 0, FaultKind::OutOfRange,
-                  FaultDivisor::None, 4, false},
-        FaultCase{"huge_generator_overflows_the_divisor_square", 1e160, 0, 50, 0,
-                  FaultKind::OutOfRange, FaultDivisor::ZePlusZ11, 7, false}),
+    testing::Values(FaultCase{"ZL_equal_to_minus_z22", 50, 0, -80, 5.19, FaultKind::ZeroDivisor,
+                              FaultDivisor::ZLPlusZ22, 5, false},
+                    FaultCase{"Ze_equal_to_minus_z11", -8.71, -19.06, 50, 0, FaultKind::ZeroDivisor,
+                              FaultDivisor::ZePlusZ11, 7, false},
+                    zeMinusZi(),
+                    FaultCase{"huge_load_overflows_the_product", 50, 0, 1e308, 0,
+                              FaultKind::OutOfRange, FaultDivisor::None, 4, false},
+                    FaultCase{"huge_generator_overflows_the_divisor_square", 1e160, 0, 50, 0,
+                              FaultKind::OutOfRange, FaultDivisor::ZePlusZ11, 7, false}),
     [](const testing::TestParamInfo<FaultCase>& param) { return param.param.name; });
 
 TEST(ComputeLoadPower, zero_load_current_divisor_is_a_fault_of_its_own)

@@ -1,5 +1,5 @@
-#include "ArithmeticFault.h"
 #include "ComplexArithmetic.h"
+#include "ArithmeticFault.h"
 
 #include <gtest/gtest.h>
 

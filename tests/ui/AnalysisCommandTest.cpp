@@ -64,12 +64,12 @@ void AnalysisCommandTest::matched_50_ohm_example_shows_the_nine_captions()
     a.setZeZl({"50", "0", "50", "0"});
     a.run();
     QVERIFY(box.messages.isEmpty());
-    const QStringList expected = {"45.13E+00", "-29.99E-01", "13.59E+01",  "-75.40E+00", "18.12E-02",
+    const QStringList expected = {"45.13E+00", "-29.99E-01", "13.59E+01", "-75.40E+00", "18.12E-02",
                                   "31.49E-02", "29.94E-01",  "47.49E-02", "-16.55E-03"};
     for (int k = 0; k < kResultLabels.size(); ++k)
         QCOMPARE(form.captions.value(kResultLabels[k]), expected[k]);
     // The check visits the boxes in their order, then the read visits them again.
-    const QStringList order = {"Text13", "Text1", "Text2",  "Text3",  "Text4",  "Text5", "Text6",
+    const QStringList order = {"Text13", "Text1", "Text2", "Text3",  "Text4",  "Text5", "Text6",
                                "Text7",  "Text8", "Text9", "Text10", "Text11", "Text12"};
     QCOMPARE(form.reads, order + order);
     QCOMPARE(state.DotPosition, static_cast<std::int16_t>(4)); // last one was negative
@@ -98,19 +98,30 @@ void AnalysisCommandTest::first_faulty_field_stops_the_command_data()
     QTest::addColumn<bool>("checkPhase");
     const QString tail = ". Puoi scrivere soltanto numeri razionali con il punto come separatore "
                          "decimale, anche in forma esponenziale. Ad es: 1.23 , 1E-5 , 5E3";
-    QTest::newRow("E empty") << "Text13" << ""
-                             << "Hai dimenticato di scrivere la tensione del generatore E in Veff" << true;
+    QTest::newRow("E empty") << "Text13"
+                             << ""
+                             << "Hai dimenticato di scrivere la tensione del generatore E in Veff"
+                             << true;
     QTest::newRow("z11 with a comma")
-        << "Text1" << "8,71" << "Errore di inserimento dati per la parte reale di z11 in ohm" + tail << true;
+        << "Text1"
+        << "8,71"
+        << "Errore di inserimento dati per la parte reale di z11 in ohm" + tail << true;
     QTest::newRow("Im z22 with a blank")
-        << "Text8" << "-5.19 "
+        << "Text8"
+        << "-5.19 "
         << "Errore di inserimento dati per la parte immaginaria di z22 in ohm" + tail << true;
-    QTest::newRow("Im ZL empty") << "Text12" << ""
-                                 << "Hai dimenticato di scrivere la parte immaginaria di ZL in ohm" << true;
+    QTest::newRow("Im ZL empty") << "Text12"
+                                 << ""
+                                 << "Hai dimenticato di scrivere la parte immaginaria di ZL in ohm"
+                                 << true;
     QTest::newRow("Re ZL beyond the double range")
-        << "Text11" << "1E400" << "Errore di inserimento dati per la parte reale di ZL in ohm" + tail << false;
+        << "Text11"
+        << "1E400"
+        << "Errore di inserimento dati per la parte reale di ZL in ohm" + tail << false;
     QTest::newRow("Re z21 below minus the double range")
-        << "Text5" << "-2e308" << "Errore di inserimento dati per la parte reale di z21 in ohm" + tail << false;
+        << "Text5"
+        << "-2e308"
+        << "Errore di inserimento dati per la parte reale di z21 in ohm" + tail << false;
 }
 
 void AnalysisCommandTest::first_faulty_field_stops_the_command()

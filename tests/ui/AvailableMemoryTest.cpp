@@ -36,7 +36,8 @@ void AvailableMemoryTest::cgroup_limit_lowers_what_a_search_may_take_data()
     QTest::addColumn<qint64>("headroom"); // -1: no limit
     QTest::newRow("v2 limit on the own cgroup")
         << QByteArray("0::/user.slice/app\n")
-        << QStringList{"user.slice/app/memory.max=1000000\n", "user.slice/app/memory.current=300000\n",
+        << QStringList{"user.slice/app/memory.max=1000000\n",
+                       "user.slice/app/memory.current=300000\n",
                        "user.slice/app/memory.stat=anon 1\ninactive_file 50000\nactive_file 9\n"}
         << qint64(750000);
     QTest::newRow("v2 tighter limit on a parent")
@@ -44,9 +45,9 @@ void AvailableMemoryTest::cgroup_limit_lowers_what_a_search_may_take_data()
         << QStringList{"a/b/memory.max=max\n", "a/b/memory.current=100\n", "a/memory.max=5000\n",
                        "a/memory.current=1000\n"}
         << qint64(4000);
-    QTest::newRow("v2 without a limit") << QByteArray("0::/\n")
-                                        << QStringList{"memory.max=max\n", "memory.current=7\n"}
-                                        << qint64(-1);
+    QTest::newRow("v2 without a limit")
+        << QByteArray("0::/\n") << QStringList{"memory.max=max\n", "memory.current=7\n"}
+        << qint64(-1);
     QTest::newRow("v1 limit")
         << QByteArray("9:name=systemd:/\n4:memory:/docker/x\n3:cpu,cpuacct:/\n")
         << QStringList{"memory/docker/x/memory.limit_in_bytes=2147483648\n",

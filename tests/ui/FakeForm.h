@@ -14,10 +14,10 @@ public:
     FakeForm()
     {
         // The start-up texts of the window.
-        boxes = {{"Text13", "1"},     {"Text1", "8.71"}, {"Text2", "19.06"}, {"Text3", "2.95"},
-                 {"Text4", "6.82"},   {"Text5", "130.7"}, {"Text6", "734"},  {"Text7", "80"},
-                 {"Text8", "-5.19"},  {"Text9", ""},     {"Text10", ""},     {"Text11", ""},
-                 {"Text12", ""},      {"Text18", "10000"}, {"Text14", "10"}};
+        boxes = {{"Text13", "1"},    {"Text1", "8.71"},   {"Text2", "19.06"}, {"Text3", "2.95"},
+                 {"Text4", "6.82"},  {"Text5", "130.7"},  {"Text6", "734"},   {"Text7", "80"},
+                 {"Text8", "-5.19"}, {"Text9", ""},       {"Text10", ""},     {"Text11", ""},
+                 {"Text12", ""},     {"Text18", "10000"}, {"Text14", "10"}};
     }
 
     QString boxText(std::string_view control) const override

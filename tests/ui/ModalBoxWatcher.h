@@ -50,7 +50,8 @@ private:
         if (!box) {
             if (modal) // an unexpected kind of dialog: close it, record it
             {
-                boxes.append({modal->windowTitle(), QStringLiteral("<unexpected dialog>"), {}, false});
+                boxes.append(
+                    {modal->windowTitle(), QStringLiteral("<unexpected dialog>"), {}, false});
                 modal->close();
             }
             return;

@@ -1,6 +1,6 @@
+#include "NumericField.h"
 #include "CircuitState.h"
 #include "FieldTable.h"
-#include "NumericField.h"
 #include "RecordingMessageBox.h"
 
 #include <QTest>
@@ -34,11 +34,18 @@ void NumericFieldTest::reading_takes_the_longest_numeric_prefix_data()
         const char* text;
         double value;
     } rows[] = {
-        {"8.71", 8.71},  {"-5.19", -5.19},   {"+5", 5},        {".5", 0.5},     {"5.", 5},
-        {"1E-5", 1e-5},  {"5E3", 5000},      {"1.23e+2", 123}, {"1.2.3", 1.2},  {"1e", 1},
-        {"1e+", 1},      {"1e2e3", 100},     {"1.5e2.5", 150}, {"5-3", 5},      {"--5", 0},
-        {"+-5", 0},      {"e", 0},           {".", 0},         {"-", 0},        {"E5", 0},
-        {"1e-", 1},      {"0.1", 0.1},       {"007", 7},       {"12e0003", 12e3},
+        {"8.71", 8.71},   {"-5.19", -5.19},
+        {"+5", 5},        {".5", 0.5},
+        {"5.", 5},        {"1E-5", 1e-5},
+        {"5E3", 5000},    {"1.23e+2", 123},
+        {"1.2.3", 1.2},   {"1e", 1},
+        {"1e+", 1},       {"1e2e3", 100},
+        {"1.5e2.5", 150}, {"5-3", 5},
+        {"--5", 0},       {"+-5", 0},
+        {"e", 0},         {".", 0},
+        {"-", 0},         {"E5", 0},
+        {"1e-", 1},       {"0.1", 0.1},
+        {"007", 7},       {"12e0003", 12e3},
         {"-.25E1", -2.5}, {"1.7976931348623157e308", std::numeric_limits<double>::max()},
     };
     for (const auto& row : rows)
@@ -147,12 +154,14 @@ void NumericFieldTest::field_table_messages_are_exact_data()
     QTest::newRow("1") << 1 << "Text13"
                        << "Hai dimenticato di scrivere la tensione del generatore E in Veff"
                        << "Errore di inserimento dati per la tensione del generatore E in Veff";
-    QTest::newRow("2") << 2 << "Text1" << "Hai dimenticato di scrivere la parte reale di z11 in ohm"
+    QTest::newRow("2") << 2 << "Text1"
+                       << "Hai dimenticato di scrivere la parte reale di z11 in ohm"
                        << "Errore di inserimento dati per la parte reale di z11 in ohm";
     QTest::newRow("9") << 9 << "Text8"
                        << "Hai dimenticato di scrivere la parte immaginaria di z22 in ohm"
                        << "Errore di inserimento dati per la parte immaginaria di z22 in ohm";
-    QTest::newRow("10") << 10 << "Text9" << "Hai dimenticato di scrivere la parte reale di Ze in ohm"
+    QTest::newRow("10") << 10 << "Text9"
+                        << "Hai dimenticato di scrivere la parte reale di Ze in ohm"
                         << "Errore di inserimento dati per la parte reale di Ze in ohm";
     QTest::newRow("13") << 13 << "Text12"
                         << "Hai dimenticato di scrivere la parte immaginaria di ZL in ohm"
@@ -160,7 +169,8 @@ void NumericFieldTest::field_table_messages_are_exact_data()
     QTest::newRow("14") << 14 << "Text14"
                         << "Hai dimenticato di scrivere il coefficiente di esplorazione k"
                         << "Errore di inserimento dati per lil coefficiente di esplorazione k";
-    QTest::newRow("15") << 15 << "Text18" << "Hai dimenticato di scrivere il numero dei campioni N"
+    QTest::newRow("15") << 15 << "Text18"
+                        << "Hai dimenticato di scrivere il numero dei campioni N"
                         << "Errore di inserimento dati per il numero dei campioni N";
 }
 
@@ -175,10 +185,12 @@ void NumericFieldTest::field_table_messages_are_exact()
     const FieldRow& entry = FieldTableRow(row);
     QCOMPARE(entry.row, row);
     QCOMPARE(QString::fromLatin1(entry.control.data(), qsizetype(entry.control.size())), control);
-    QCOMPARE(QString::fromLatin1(entry.missingMessage.data(), qsizetype(entry.missingMessage.size())),
-             missing);
-    QCOMPARE(QString::fromLatin1(entry.badInputMessage.data(), qsizetype(entry.badInputMessage.size())),
-             badHead + tail);
+    QCOMPARE(
+        QString::fromLatin1(entry.missingMessage.data(), qsizetype(entry.missingMessage.size())),
+        missing);
+    QCOMPARE(
+        QString::fromLatin1(entry.badInputMessage.data(), qsizetype(entry.badInputMessage.size())),
+        badHead + tail);
 }
 
 QTEST_GUILESS_MAIN(NumericFieldTest)

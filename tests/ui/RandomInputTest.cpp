@@ -15,8 +15,9 @@
 
 namespace {
 
-const QStringList kBoxes = {"Text13", "Text1", "Text2",  "Text3",  "Text4",  "Text5",  "Text6", "Text7",
-                            "Text8",  "Text9", "Text10", "Text11", "Text12", "Text14", "Text18"};
+const QStringList kBoxes = {"Text13", "Text1",  "Text2",  "Text3",  "Text4",
+                            "Text5",  "Text6",  "Text7",  "Text8",  "Text9",
+                            "Text10", "Text11", "Text12", "Text14", "Text18"};
 const QStringList kAnalysisLabels = {"Label11", "Label12", "Label19", "Label27", "Label35",
                                      "Label61", "Label65", "Label63", "Label67"};
 const QStringList kSearchLabels = {"Label46", "Label43", "Label44", "Label48"};
@@ -27,8 +28,10 @@ bool isKnownMessage(const QString& text)
     static const QSet<QString> fixed = [] {
         QSet<QString> set;
         for (const FieldRow& row : FieldTable()) {
-            set << QString::fromUtf8(row.missingMessage.data(), qsizetype(row.missingMessage.size()));
-            set << QString::fromUtf8(row.badInputMessage.data(), qsizetype(row.badInputMessage.size()));
+            set << QString::fromUtf8(row.missingMessage.data(),
+                                     qsizetype(row.missingMessage.size()));
+            set << QString::fromUtf8(row.badInputMessage.data(),
+                                     qsizetype(row.badInputMessage.size()));
         }
         set << QStringLiteral("Impossibile calcolare: ZL + z22 è nullo.")
             << QStringLiteral("Impossibile calcolare: Ze + z11 è nullo.")
@@ -39,10 +42,10 @@ bool isKnownMessage(const QString& text)
         return set;
     }();
     static const QList<QRegularExpression> patterns = {
-        QRegularExpression(QStringLiteral(
-            R"(^Impossibile calcolare al campione \d+ \(Im\(Ze\) = -?[0-9.e+-]+\): )"
-            R"((z11 \+ Ze è nullo|z22 \+ ZL è nullo|Zi \+ Ze è nullo|)"
-            R"(un valore intermedio supera il massimo numero rappresentabile)\.$)")),
+        QRegularExpression(
+            QStringLiteral(R"(^Impossibile calcolare al campione \d+ \(Im\(Ze\) = -?[0-9.e+-]+\): )"
+                           R"((z11 \+ Ze è nullo|z22 \+ ZL è nullo|Zi \+ Ze è nullo|)"
+                           R"(un valore intermedio supera il massimo numero rappresentabile)\.$)")),
         QRegularExpression(QStringLiteral(
             R"(^Il numero dei campioni N deve essere un numero intero da 1 a 2147483646\.$)")),
         QRegularExpression(QStringLiteral(
@@ -107,9 +110,9 @@ public:
     // N stays small or is refused: a search must not take seconds here.
     QString sampleCount()
     {
-        static const QStringList choices = {"",      "abc",  "0",    "-1",        "1",
-                                            "5",     "100",  "10.5", "2147483647", "1e400",
-                                            "1,5",   "-5e3", "1e20", "2.5",       "+37"};
+        static const QStringList choices = {"",    "abc",  "0",    "-1",         "1",
+                                            "5",   "100",  "10.5", "2147483647", "1e400",
+                                            "1,5", "-5e3", "1e20", "2.5",        "+37"};
         return choices[int(m_random.bounded(choices.size()))];
     }
 
@@ -123,7 +126,7 @@ private:
         return text;
     }
 
-    public:
+public:
     QString number()
     {
         QString text;
@@ -136,7 +139,8 @@ private:
             text += m_random.bounded(2) ? 'e' : 'E';
             text += m_random.bounded(2) ? '-' : '+';
             // Mostly moderate exponents, so that many clicks reach a result.
-            text += QString::number(m_random.bounded(8) ? m_random.bounded(6) : m_random.bounded(400));
+            text +=
+                QString::number(m_random.bounded(8) ? m_random.bounded(6) : m_random.bounded(400));
         }
         return text;
     }
@@ -199,7 +203,7 @@ void RandomInputTest::random_texts_in_every_box_never_break_the_window()
             const QString& name = kBoxes[index];
             auto* box = window.findChild<QLineEdit*>(name);
             QVERIFY(box);
-            const QString text = name == "Text18" ? source.sampleCount()
+            const QString text = name == "Text18"                          ? source.sampleCount()
                                  : (anyTextIn == -2 || anyTextIn == index) ? source.any()
                                                                            : source.number();
             box->clear();

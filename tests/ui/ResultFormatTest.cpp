@@ -1,5 +1,5 @@
-#include "LocaleGuard.h"
 #include "ResultFormat.h"
+#include "LocaleGuard.h"
 
 #include <QLocale>
 #include <QTest>

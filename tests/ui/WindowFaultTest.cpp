@@ -104,10 +104,11 @@ void WindowFaultTest::a_pasted_text_of_a_million_characters_is_read_in_full()
     e->setText(QStringLiteral("1") + QString(1000000, QLatin1Char('0')));
     QCOMPARE(e->text().size(), 1000001);
     click(window, "Command1");
-    QCOMPARE(watcher.texts(),
-             QStringList{"Errore di inserimento dati per la tensione del generatore E in Veff. Puoi "
-                         "scrivere soltanto numeri razionali con il punto come separatore decimale, "
-                         "anche in forma esponenziale. Ad es: 1.23 , 1E-5 , 5E3"});
+    QCOMPARE(
+        watcher.texts(),
+        QStringList{"Errore di inserimento dati per la tensione del generatore E in Veff. Puoi "
+                    "scrivere soltanto numeri razionali con il punto come separatore decimale, "
+                    "anche in forma esponenziale. Ad es: 1.23 , 1E-5 , 5E3"});
     // A million-character text with its one foreign character at the end.
     e->setText(QString(1000000, QLatin1Char('1')) + QStringLiteral("x"));
     watcher.clear();
@@ -122,12 +123,15 @@ void WindowFaultTest::search_fault_keeps_the_four_captions_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("message");
     QTest::newRow("z11 + Ze = 0 at sample 0")
-        << "Text1" << "0"
+        << "Text1"
+        << "0"
         << "Impossibile calcolare al campione 0 (Im(Ze) = -19.06): z11 + Ze è nullo.";
-    QTest::newRow("N = 0") << "Text18" << "0"
+    QTest::newRow("N = 0") << "Text18"
+                           << "0"
                            << "Il numero dei campioni N deve essere un numero intero da 1 a "
                               "2147483646.";
-    QTest::newRow("k = 40000") << "Text14" << "40000"
+    QTest::newRow("k = 40000") << "Text14"
+                               << "40000"
                                << "Il coefficiente di esplorazione k deve essere un numero intero "
                                   "da -32768 a 32767.";
 }
