@@ -5,6 +5,7 @@
 #   install-deps.sh test    the above plus GoogleTest and the test locale
 #   install-deps.sh bench   build plus Google Benchmark
 #   install-deps.sh fuzz    build plus clang and its libFuzzer runtime
+#   install-deps.sh package build plus cpack's DEB tools (dpkg-shlibdeps)
 set -euo pipefail
 
 what="${1:-build}"
@@ -14,7 +15,8 @@ case "$what" in
   test) packages+=(libgtest-dev libgmock-dev) ;;
   bench) packages+=(libbenchmark-dev python3) ;;
   fuzz) packages+=(clang-14 libclang-rt-14-dev) ;;
-  *) echo "usage: $0 [build|test|bench|fuzz]" >&2; exit 2 ;;
+  package) packages+=(dpkg-dev) ;;
+  *) echo "usage: $0 [build|test|bench|fuzz|package]" >&2; exit 2 ;;
 esac
 
 as_root() {

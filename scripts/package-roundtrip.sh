@@ -34,9 +34,7 @@ apt_install() {
   fi
 }
 
-bash scripts/install-deps.sh build
-# cpack's DEB generator and dpkg-shlibdeps.
-installed dpkg-dev || apt_install dpkg-dev
+bash scripts/install-deps.sh package
 
 echo "== release build and package"
 build=build/package

@@ -11,27 +11,23 @@
 
 #include <QLocale>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string_view>
 
 namespace {
 
-constexpr std::array<FieldInput, 13> kInputs{{
-    {1, &CircuitState::E},
-    {2, &CircuitState::ReZ11},
-    {3, &CircuitState::ImZ11},
-    {4, &CircuitState::ReZ12},
-    {5, &CircuitState::ImZ12},
-    {6, &CircuitState::ReZ21},
-    {7, &CircuitState::ImZ21},
-    {8, &CircuitState::ReZ22},
-    {9, &CircuitState::ImZ22},
-    {10, &CircuitState::ReZe},
-    {11, &CircuitState::ImZe},
-    {12, &CircuitState::ReZL},
-    {13, &CircuitState::ImZL},
-}};
+// The two-port, then Ze and ZL: rows 1 to 13 in order.
+constexpr std::array<FieldInput, 13> kInputs = [] {
+    std::array<FieldInput, 13> inputs{};
+    std::copy(kTwoPortInputs.begin(), kTwoPortInputs.end(), inputs.begin());
+    inputs[9] = {10, &CircuitState::ReZe};
+    inputs[10] = {11, &CircuitState::ImZe};
+    inputs[11] = {12, &CircuitState::ReZL};
+    inputs[12] = {13, &CircuitState::ImZL};
+    return inputs;
+}();
 
 struct Output
 {

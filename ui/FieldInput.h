@@ -1,8 +1,10 @@
 #pragma once
 
+#include "CircuitState.h"
+
+#include <array>
 #include <span>
 
-struct CircuitState;
 class FormAccess;
 class MessageBox;
 
@@ -12,6 +14,19 @@ struct FieldInput
     int row;
     double CircuitState::*field;
 };
+
+// E and the z-parameters, which both commands read first (rows 1 to 9).
+inline constexpr std::array<FieldInput, 9> kTwoPortInputs{{
+    {1, &CircuitState::E},
+    {2, &CircuitState::ReZ11},
+    {3, &CircuitState::ImZ11},
+    {4, &CircuitState::ReZ12},
+    {5, &CircuitState::ImZ12},
+    {6, &CircuitState::ReZ21},
+    {7, &CircuitState::ImZ21},
+    {8, &CircuitState::ReZ22},
+    {9, &CircuitState::ImZ22},
+}};
 
 // The check phase of a command: each row's box through CheckNumericField,
 // in the given order. False, after its message, at the first faulty box.

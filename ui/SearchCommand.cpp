@@ -18,18 +18,6 @@
 
 namespace {
 
-constexpr std::array<FieldInput, 9> kTwoPortInputs{{
-    {1, &CircuitState::E},
-    {2, &CircuitState::ReZ11},
-    {3, &CircuitState::ImZ11},
-    {4, &CircuitState::ReZ12},
-    {5, &CircuitState::ImZ12},
-    {6, &CircuitState::ReZ21},
-    {7, &CircuitState::ImZ21},
-    {8, &CircuitState::ReZ22},
-    {9, &CircuitState::ImZ22},
-}};
-
 constexpr int kRowK = 14;
 constexpr int kRowN = 15;
 
