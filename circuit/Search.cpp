@@ -3,6 +3,7 @@
 #include "ArithmeticFault.h"
 #include "CellOperations.h"
 #include "CircuitState.h"
+#include "SearchProgress.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -284,7 +285,7 @@ void SweepGeneratorReactanceReference(CircuitState& s)
         referenceSample(s, i, half);
 }
 
-void SweepGeneratorReactance(CircuitState& s)
+void SweepGeneratorReactance(CircuitState& s, SearchProgress* progress)
 {
     const std::int64_t n = s.SampleCount;
     requireSamples(s);
@@ -300,6 +301,8 @@ void SweepGeneratorReactance(CircuitState& s)
     if (n < 1 || !std::isfinite(b) || !std::isfinite(pr) || !std::isfinite(pi) ||
         !std::isfinite(er) || !std::isfinite(ei)) {
         SweepGeneratorReactanceReference(s);
+        if (progress)
+            progress->samplesDone.store(n + 1, std::memory_order_relaxed);
         return;
     }
     const Invariants v{splat(half),
@@ -322,6 +325,12 @@ void SweepGeneratorReactance(CircuitState& s)
     const std::int64_t last = n - 1;
     for (std::int64_t first = 0; first <= last; first += kBlock) {
         const std::int64_t count = std::min(kBlock, last - first + 1);
+        // A cheap look every 64 Ki samples: well under a millisecond apart.
+        if (progress && first % 65536 == 0) {
+            if (progress->cancelRequested.load(std::memory_order_relaxed))
+                throw SearchCancelled{};
+            progress->samplesDone.store(first, std::memory_order_relaxed);
+        }
         fillIndices(t, first, last);
         if (computeBlock(v, t)) {
             commit(s.ImZeSamples, t.x, first, count);
@@ -336,6 +345,8 @@ void SweepGeneratorReactance(CircuitState& s)
         }
     }
     referenceSample(s, n, half);
+    if (progress)
+        progress->samplesDone.store(n + 1, std::memory_order_relaxed);
 }
 
 void FindMaximumPower(CircuitState& s)

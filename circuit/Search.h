@@ -3,6 +3,7 @@
 #include <cstdint>
 
 struct CircuitState;
+struct SearchProgress;
 
 // The maximum-power search: Ze = jX swept over SampleCount + 1 points from
 // -K*Im(z11) to +K*Im(z11), the load conjugate-matched to the output at each
@@ -16,7 +17,9 @@ struct CircuitState;
 // working field (ImZe, Zout, Zi, IL, SampleIndex, the operand and result
 // cells) bit for bit as SweepGeneratorReactanceReference does, faults included.
 // The arrays must hold at least SampleCount + 1 elements.
-void SweepGeneratorReactance(CircuitState& s);
+// With a progress record, the sweep counts its samples in it and throws
+// SearchCancelled soon after a cancel is requested.
+void SweepGeneratorReactance(CircuitState& s, SearchProgress* progress = nullptr);
 
 // The same sweep one sample at a time through MatchLoadToOutput and
 // ComputeSweepLoadCurrent: the definition the fast sweep is held to.

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+// What a running search shares with the thread that watches it: how far it
+// is, and whether it should stop. Both sides may touch it at any time.
+struct SearchProgress
+{
+    // Sweep samples finished so far, 0 .. SampleCount + 1; it only grows.
+    std::atomic<std::int64_t> samplesDone{0};
+    // Set by the watcher; the sweep stops soon after and throws SearchCancelled.
+    std::atomic<bool> cancelRequested{false};
+};
+
+// Thrown by the sweep when it saw SearchProgress::cancelRequested. No result
+// of the run may be shown; the arrays are partly written.
+class SearchCancelled
+{
+};
