@@ -14,6 +14,8 @@ struct SweepColumn
     std::int64_t last = 0;
     std::int64_t minIndex = 0;
     std::int64_t maxIndex = 0;
+
+    friend bool operator==(const SweepColumn&, const SweepColumn&) = default;
 };
 
 // Splits samples 0 .. power.size() - 1 into at most `columns` contiguous,
