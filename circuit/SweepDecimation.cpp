@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <limits>
 #include <system_error>
 #include <thread>
@@ -10,10 +11,14 @@ namespace {
 
 // Blocks small enough to stay in L1 while their extremes are located.
 constexpr std::int64_t kBlock = 2048;
-// Independent lanes, so that the compiler packs them into min/max vectors.
-constexpr std::size_t kLanes = 8;
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
+
+// Two lanes of SSE2; four pairs of accumulators keep eight compares in flight.
+using Lanes = double __attribute__((vector_size(16)));
+constexpr std::size_t kPerLanes = 2;
+constexpr std::size_t kAccumulators = 4;
+constexpr std::size_t kStride = kPerLanes * kAccumulators;
 
 struct Extremes
 {
@@ -21,7 +26,17 @@ struct Extremes
     double high = -kInf;
 };
 
-// `v < lo ? v : lo` is a single minpd lane, and a NaN never enters.
+// `v < lo ? v : lo` is exactly minpd/minsd, and a NaN never enters.
+inline Lanes lesser(Lanes v, Lanes lo)
+{
+    return v < lo ? v : lo;
+}
+
+inline Lanes greater(Lanes v, Lanes hi)
+{
+    return v > hi ? v : hi;
+}
+
 inline double lesser(double v, double lo)
 {
     return v < lo ? v : lo;
@@ -34,23 +49,26 @@ inline double greater(double v, double hi)
 
 Extremes blockExtremes(const double* p, std::size_t n)
 {
-    double lo[kLanes];
-    double hi[kLanes];
-    for (std::size_t j = 0; j < kLanes; ++j) {
-        lo[j] = kInf;
-        hi[j] = -kInf;
+    Lanes lo[kAccumulators];
+    Lanes hi[kAccumulators];
+    for (std::size_t k = 0; k < kAccumulators; ++k) {
+        lo[k] = Lanes{kInf, kInf};
+        hi[k] = Lanes{-kInf, -kInf};
     }
     std::size_t i = 0;
-    for (; i + kLanes <= n; i += kLanes)
-        for (std::size_t j = 0; j < kLanes; ++j) {
-            lo[j] = lesser(p[i + j], lo[j]);
-            hi[j] = greater(p[i + j], hi[j]);
+    for (; i + kStride <= n; i += kStride)
+        for (std::size_t k = 0; k < kAccumulators; ++k) {
+            Lanes v;
+            std::memcpy(&v, p + i + kPerLanes * k, sizeof v);
+            lo[k] = lesser(v, lo[k]);
+            hi[k] = greater(v, hi[k]);
         }
     Extremes e;
-    for (std::size_t j = 0; j < kLanes; ++j) {
-        e.low = lesser(lo[j], e.low);
-        e.high = greater(hi[j], e.high);
-    }
+    for (std::size_t k = 0; k < kAccumulators; ++k)
+        for (std::size_t j = 0; j < kPerLanes; ++j) {
+            e.low = lesser(lo[k][j], e.low);
+            e.high = greater(hi[k][j], e.high);
+        }
     for (; i < n; ++i) {
         e.low = lesser(p[i], e.low);
         e.high = greater(p[i], e.high);
