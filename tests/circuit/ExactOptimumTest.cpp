@@ -95,35 +95,49 @@ constexpr double kTolerance = 1e-9;
 // tolerance (about 3e5); the errors seen stay below 2 roundings so amplified.
 constexpr double kMaxAmplification = kTolerance / (16 * DBL_EPSILON);
 
+struct Tally
+{
+    std::int64_t compared = 0;
+    std::int64_t samples = 0;
+};
+
+// Runs the reference sweep on a Bounded two-port and holds every sample the
+// guard lets through to the closed form.
+void expectSweepFollowsClosedForm(const TwoPort& t, std::int32_t n, std::int16_t k, Tally& tally)
+{
+    CircuitState s = stateOf(t);
+    s.SampleCount = n;
+    s.K = k;
+    ResetSampleArrays(s);
+    const ExactOptimum o = ComputeExactOptimum(s);
+    ASSERT_EQ(o.verdict, OptimumVerdict::Bounded);
+    SweepGeneratorReactanceReference(s);
+    for (std::int32_t i = 0; i <= n; ++i) {
+        const auto at = static_cast<std::size_t>(i);
+        const double x = s.ImZeSamples[at];
+        ++tally.samples;
+        if (amplification(t, o, x) > kMaxAmplification)
+            continue;
+        ++tally.compared;
+        const double exact = ExactSweepPower(o, x);
+        ASSERT_NEAR(s.PowerSamples[at], exact, kTolerance * exact) << "sample " << i;
+    }
+}
+
 TEST(ExactOptimum, every_sample_of_random_bounded_two_ports_follows_the_closed_form)
 {
     std::mt19937_64 g(20261222);
-    std::int64_t compared = 0;
-    std::int64_t samples = 0;
+    Tally tally;
     for (int trial = 0; trial < 200; ++trial) {
-        const TwoPort t = randomBoundedTwoPort(g);
-        CircuitState s = stateOf(t);
-        s.SampleCount = static_cast<std::int32_t>(uniform(g, 500, 1500));
-        s.K = static_cast<std::int16_t>(uniform(g, 1, 21));
-        ResetSampleArrays(s);
-        const ExactOptimum o = ComputeExactOptimum(s);
         SCOPED_TRACE("trial " + std::to_string(trial));
-        ASSERT_EQ(o.verdict, OptimumVerdict::Bounded);
-        SweepGeneratorReactanceReference(s);
-        for (std::int32_t i = 0; i <= s.SampleCount; ++i) {
-            const auto at = static_cast<std::size_t>(i);
-            const double x = s.ImZeSamples[at];
-            ++samples;
-            if (amplification(t, o, x) > kMaxAmplification)
-                continue;
-            ++compared;
-            const double exact = ExactSweepPower(o, x);
-            ASSERT_NEAR(s.PowerSamples[at], exact, kTolerance * exact) << "sample " << i;
-        }
+        const TwoPort t = randomBoundedTwoPort(g);
+        const auto n = static_cast<std::int32_t>(uniform(g, 500, 1500));
+        const auto k = static_cast<std::int16_t>(uniform(g, 1, 21));
+        expectSweepFollowsClosedForm(t, n, k, tally);
     }
     // The guard must not hollow the property out: it passes over two-ports
     // with K so close to 1 that R is a tiny fraction of X, and little else.
-    EXPECT_GT(compared, samples * 9 / 10);
+    EXPECT_GT(tally.compared, tally.samples * 9 / 10);
 }
 
 TEST(ExactOptimum, start_up_two_port_peaks_near_zero_reactance_and_the_sweep_finds_the_peak)
@@ -176,6 +190,8 @@ TEST_P(ExactOptimumVerdict, names_the_cause)
         EXPECT_EQ(ExactSweepPower(o, o.reactance), o.maxPower);
         EXPECT_NEAR(ExactSweepPower(o, o.reactance + o.halfWidth), o.maxPower / 2,
                     1e-9 * o.maxPower);
+        Tally tally;
+        expectSweepFollowsClosedForm(c.twoPort, 2000, 10, tally);
     } else {
         EXPECT_TRUE(std::isnan(ExactSweepPower(o, 0.0)));
     }
