@@ -6,15 +6,29 @@
 
 // One pixel column of a plotted sweep: the samples with the smallest and the
 // largest power among those that fall under it, so that no peak is lost.
+// Among equal powers the later sample is kept, as in FindMaximumPower, for
+// the smallest as for the largest.
 struct SweepColumn
 {
     std::int64_t first = 0; // the column's sample range, first .. last
     std::int64_t last = 0;
     std::int64_t minIndex = 0;
     std::int64_t maxIndex = 0;
+
+    friend bool operator==(const SweepColumn&, const SweepColumn&) = default;
 };
 
 // Splits samples 0 .. power.size() - 1 into at most `columns` contiguous,
 // nearly equal ranges (the grid is even in X, so ranges of indices are
 // ranges of X) and finds the extremes of each. Reads only the powers.
+//
+// Gives min(columns, power.size()) columns, none for no samples or
+// columns < 1. Their ranges follow one another from sample 0, the longer
+// ones first, sizes differing by at most 1. NaNs are passed over (a column
+// of NaNs only keeps its first sample). The columns are shared out in
+// static chunks over up to `threads` threads (the caller's among them), at
+// least kDecimationSamplesPerThread samples each; threads < 1 counts as 1.
 std::vector<SweepColumn> DecimateSweep(std::span<const double> power, int columns, int threads);
+
+// Fewer samples per thread would cost more in starting threads than they save.
+inline constexpr std::int64_t kDecimationSamplesPerThread = std::int64_t{1} << 18;
