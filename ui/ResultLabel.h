@@ -24,7 +24,8 @@ public:
     QRect characterRect(int offset) const;
     int offsetAtPoint(QPoint point) const;
 
-    // Copia, Copia valore esatto, Seleziona tutto (Qt's own texts, translated).
+    // Copia and Seleziona tutto, in Qt's own words so that its translations
+    // apply, and Copia valore esatto between them.
     QMenu* createContextMenu();
 
 protected:
