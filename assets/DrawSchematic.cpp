@@ -1,9 +1,12 @@
 // Draws the circuit picture and the application icon into PNG files.
 //
-//   draw_schematic <schematic.png> <icon.png>
+//   draw_schematic <schematic.png> <icon.png> <schematic@2x.png>
 //
 // Run with QT_QPA_PLATFORM=offscreen. The schematic is drawn pixel by pixel without
 // anti-aliasing so that every coordinate below is exactly the pixel that ends up in the file.
+// The @2x image, for screens with a device pixel ratio of 2, is the same drawing at twice the
+// scale: every straight line and filled shape becomes its 2 x 2 blocks, while the circle, the
+// sine and the lettering are drawn anew at the doubled size so they stay sharp.
 // On success it prints the ink extents of every label, for comparison with the table.
 
 #include <QColor>
@@ -171,6 +174,21 @@ void circle(QPainter& p, QPoint centre, int r, const QColor& c)
     }
 }
 
+// The generator circle at the doubled scale: a ring 2 pixels thick around the centre of the
+// 2 x 2 block of the 1x centre pixel, over the same span as the 1x circle.
+void doubledCircle(QPainter& p, QPoint centre, int r, const QColor& c)
+{
+    const QPointF at(2 * centre.x() + 1, 2 * centre.y() + 1);
+    const double outer = 2 * r + 1;
+    const double inner = 2 * r - 1;
+    for (int y = 2 * (centre.y() - r) - 1; y <= 2 * (centre.y() + r) + 1; ++y)
+        for (int x = 2 * (centre.x() - r) - 1; x <= 2 * (centre.x() + r) + 1; ++x) {
+            const double d = std::hypot(x + 0.5 - at.x(), y + 0.5 - at.y());
+            if (d >= inner && d < outer)
+                p.fillRect(x, y, 1, 1, c);
+        }
+}
+
 void arrow(QPainter& p, const Arrow& a, const QColor& c)
 {
     const int dx = (a.tip.x() > a.tail.x()) - (a.tip.x() < a.tail.x());
@@ -191,10 +209,10 @@ void arrow(QPainter& p, const Arrow& a, const QColor& c)
     }
 }
 
-QFont letterFont()
+QFont letterFont(int scale = 1)
 {
     QFont f(QStringLiteral("Liberation Sans"));
-    f.setPixelSize(LetterPixelSize);
+    f.setPixelSize(LetterPixelSize * scale);
     f.setStyleStrategy(QFont::NoAntialias);
     f.setHintingPreference(QFont::PreferFullHinting);
     return f;
@@ -222,29 +240,32 @@ QRect inkOf(const QFont& font, const QString& text)
 }
 
 // Draws the label and returns the ink box it produced.
-QRect drawLabel(QPainter& p, const QFont& font, const Label& label)
+QRect drawLabel(QPainter& p, const QFont& font, const Label& label, int scale)
 {
-    const int baseline = label.wanted.top() + CapHeight;
+    const int baseline = (label.wanted.top() + CapHeight) * scale;
     QRect drawn;
     for (const auto& run : label.runs) {
         if (!run)
             continue;
         const QString text = QString::fromLatin1(run->text);
         const QRect ink = inkOf(font, text);
-        const QPoint origin(run->inkLeft - ink.left(), baseline);
+        const QPoint origin(run->inkLeft * scale - ink.left(), baseline);
         p.drawText(origin, text);
         drawn |= ink.translated(origin);
     }
     return drawn;
 }
 
-QImage drawSchematic(QTextStream& report)
+// scale 1 is the image itself, 2 the @2x one.
+QImage drawSchematic(QTextStream& report, int scale)
 {
-    QImage img(ImageWidth, ImageHeight, QImage::Format_RGB32);
+    QImage img(ImageWidth * scale, ImageHeight * scale, QImage::Format_RGB32);
     img.fill(White);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing, false);
     p.setRenderHint(QPainter::TextAntialiasing, false);
+    // Whole-pixel rectangles become whole blocks of scale x scale pixels.
+    p.scale(scale, scale);
 
     outline(p, FrameTopLeft, FrameBottomRight, Black);
     outline(p, BoxTopLeft, BoxBottomRight, Blue);
@@ -261,16 +282,34 @@ QImage drawSchematic(QTextStream& report)
     vLine(p, Port1X, GeneratorLeadBlueEndY + 1, BottomWireY, Green);
 
     // Generator: circle, sine, polarity marks.
-    circle(p, GeneratorCentre, GeneratorRadius, Green);
-    QPolygon sine;
-    for (int x = SineStartX; x <= SineEndX; ++x) {
-        const double phase = 2.0 * std::numbers::pi * (x - SineStartX) / (SineEndX - SineStartX);
-        const int y =
-            GeneratorCentre.y() - static_cast<int>(std::lround(SineAmplitude * std::sin(phase)));
-        sine << QPoint(x, y);
+    if (scale == 1) {
+        circle(p, GeneratorCentre, GeneratorRadius, Green);
+        QPolygon sine;
+        for (int x = SineStartX; x <= SineEndX; ++x) {
+            const double phase =
+                2.0 * std::numbers::pi * (x - SineStartX) / (SineEndX - SineStartX);
+            const int y = GeneratorCentre.y() -
+                          static_cast<int>(std::lround(SineAmplitude * std::sin(phase)));
+            sine << QPoint(x, y);
+        }
+        p.setPen(QPen(Blue, 1));
+        p.drawPolyline(sine);
+    } else {
+        p.save();
+        p.resetTransform();
+        doubledCircle(p, GeneratorCentre, GeneratorRadius, Green);
+        // Column by column, 2 pixels thick about the doubled curve; its slope stays under
+        // 2 pixels per column, so the line has no gaps.
+        const double centreY = 2 * GeneratorCentre.y() + 1;
+        const double startX = 2 * SineStartX + 1;
+        const double periodX = 2.0 * (SineEndX - SineStartX);
+        for (int x = 2 * SineStartX; x <= 2 * SineEndX + 1; ++x) {
+            const double phase = 2.0 * std::numbers::pi * (x + 0.5 - startX) / periodX;
+            const double y = centreY - 2.0 * SineAmplitude * std::sin(phase);
+            p.fillRect(x, static_cast<int>(std::floor(y - 0.5)), 1, 2, Blue);
+        }
+        p.restore();
     }
-    p.setPen(QPen(Blue, 1));
-    p.drawPolyline(sine);
     hLine(p, PlusCentre.x() - SignHalf, PlusCentre.x() + SignHalf, PlusCentre.y(), Blue);
     vLine(p, PlusCentre.x(), PlusCentre.y() - SignHalf, PlusCentre.y() + SignHalf, Blue);
     hLine(p, MinusCentre.x() - SignHalf, MinusCentre.x() + SignHalf, MinusCentre.y(), Blue);
@@ -285,16 +324,20 @@ QImage drawSchematic(QTextStream& report)
     for (const Arrow& a : Arrows)
         arrow(p, a, Blue);
 
-    const QFont font = letterFont();
-    report << "font: " << QFontInfo(font).family() << ' ' << LetterPixelSize << " px\n";
+    // Lettering in the font of the doubled size, not doubled pixels.
+    p.resetTransform();
+    const QFont font = letterFont(scale);
+    report << "font: " << QFontInfo(font).family() << ' ' << LetterPixelSize * scale << " px\n";
     p.setFont(font);
     p.setPen(Blue);
     for (const Label& label : Labels) {
-        const QRect got = drawLabel(p, font, label);
+        const QRect got = drawLabel(p, font, label, scale);
+        const QRect wanted(label.wanted.topLeft() * scale,
+                           (label.wanted.bottomRight() + QPoint(1, 1)) * scale - QPoint(1, 1));
         report << QString::fromLatin1(label.name).leftJustified(24) << " x " << got.left() << ".."
                << got.right() << " y " << got.top() << ".." << got.bottom() << "   (wanted x "
-               << label.wanted.left() << ".." << label.wanted.right() << " y " << label.wanted.top()
-               << ".." << label.wanted.bottom() << ")\n";
+               << wanted.left() << ".." << wanted.right() << " y " << wanted.top() << ".."
+               << wanted.bottom() << ")\n";
     }
     return img;
 }
@@ -364,8 +407,8 @@ int main(int argc, char** argv)
     QGuiApplication app(argc, argv);
     QTextStream err(stderr);
     const QStringList args = app.arguments();
-    if (args.size() != 3) {
-        err << "usage: draw_schematic <schematic.png> <icon.png>\n";
+    if (args.size() != 4) {
+        err << "usage: draw_schematic <schematic.png> <icon.png> <schematic@2x.png>\n";
         return 2;
     }
     // Any other face would change every label; better no image than a wrong one.
@@ -374,8 +417,13 @@ int main(int argc, char** argv)
         return 1;
     }
     QTextStream out(stdout);
-    if (!drawSchematic(out).save(args[1], "PNG")) {
+    if (!drawSchematic(out, 1).save(args[1], "PNG")) {
         err << "cannot write " << args[1] << '\n';
+        return 1;
+    }
+    out << "@2x:\n";
+    if (!drawSchematic(out, 2).save(args[3], "PNG")) {
+        err << "cannot write " << args[3] << '\n';
         return 1;
     }
     if (!drawIcon().save(args[2], "PNG")) {

@@ -1,5 +1,5 @@
 #!/bin/sh
-# Redraws assets/schematic.png and assets/trevalo1-icon.png.
+# Redraws assets/schematic.png, assets/schematic@2x.png and assets/trevalo1-icon.png.
 #
 #   assets/regenerate-images.sh [build-dir]
 #
@@ -12,8 +12,8 @@ assets=$(cd "$(dirname "$0")" && pwd)
 repo=$(dirname "$assets")
 build=${1:-$repo/build/images}
 
-# The resource lists both PNGs, so they must exist before CMake will configure.
-for png in schematic.png trevalo1-icon.png; do
+# The resource lists the PNGs, so they must exist before CMake will configure.
+for png in schematic.png schematic@2x.png trevalo1-icon.png; do
     [ -e "$assets/$png" ] || : > "$assets/$png"
 done
 
@@ -23,4 +23,4 @@ fi
 cmake --build "$build" --target draw_schematic
 
 QT_QPA_PLATFORM=offscreen "$build/assets/draw_schematic" \
-    "$assets/schematic.png" "$assets/trevalo1-icon.png"
+    "$assets/schematic.png" "$assets/trevalo1-icon.png" "$assets/schematic@2x.png"

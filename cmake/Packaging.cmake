@@ -23,14 +23,16 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Trevalo1 developers")
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 # The shared libraries (Qt 6 Core, Gui, Widgets, the C and C++ runtimes) come from
 # dpkg-shlibdeps with their minimum versions; what the program loads at run time without
-# linking it, the platform plugins and the window's font, is named here.
+# linking it, the platform plugins, Qt's Italian translations and the window's font, is named
+# here.
 find_program(TREVALO1_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(TREVALO1_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-liberation2")
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, qt6-translations-l10n, fonts-liberation2")
 else()
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libqt6core6, libqt6gui6, libqt6widgets6, qt6-qpa-plugins, fonts-liberation2")
+  string(CONCAT CPACK_DEBIAN_PACKAGE_DEPENDS
+    "libqt6core6, libqt6gui6, libqt6widgets6, qt6-qpa-plugins, qt6-translations-l10n, "
+    "fonts-liberation2")
 endif()
 
 include(CPack)

@@ -52,7 +52,8 @@ dpkg-deb -I "$deb"
 [ "$(dpkg-deb -f "$deb" Package)" = trevalo1 ] || fail "package name"
 [ "$(dpkg-deb -f "$deb" Maintainer)" = "Trevalo1 developers" ] || fail "maintainer"
 depends="$(dpkg-deb -f "$deb" Depends)"
-for p in libqt6core6 libqt6gui6 libqt6widgets6 qt6-qpa-plugins fonts-liberation2; do
+for p in libqt6core6 libqt6gui6 libqt6widgets6 qt6-qpa-plugins qt6-translations-l10n \
+  fonts-liberation2; do
   grep -Eq "(^|, )$p( |,|$)" <<<"$depends" || fail "Depends lacks $p: $depends"
 done
 # Every dependency must be a package apt knows, or a new machine cannot install it.

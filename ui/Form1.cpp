@@ -1,6 +1,7 @@
 #include "Form1.h"
 
 #include "AnalysisCommand.h"
+#include "ResultLabel.h"
 #include "SchematicView.h"
 #include "SearchCommand.h"
 #include "WrapButton.h"
@@ -42,6 +43,9 @@ enum class Look {
 };
 
 enum class Border { None, Sunken };
+
+// Result captions can be selected and copied; the others are plain labels.
+enum class Role { Caption, Result };
 
 // A row of a mixed table: labels, boxes, buttons and the picture.
 struct ControlRow
@@ -303,9 +307,9 @@ QFont windowFont(Size size)
 }
 
 QLabel* addLabel(QWidget* form, const char* name, Rect at, const char* caption, Size size,
-                 Qt::Alignment alignment, Border border, QRgb background)
+                 Qt::Alignment alignment, Border border, QRgb background, Role role = Role::Caption)
 {
-    auto* label = new QLabel(form);
+    QLabel* label = role == Role::Result ? new ResultLabel(form) : new QLabel(form);
     label->setObjectName(utf8(name));
     label->setGeometry(pixels(at));
     label->setFont(windowFont(size));
@@ -344,7 +348,7 @@ void addControl(QWidget* form, const ControlRow& row)
         switch (row.look) {
         case Look::SearchResult: {
             QLabel* result = addLabel(form, row.name, row.at, row.text, row.size, Qt::AlignRight,
-                                      Border::Sunken, kSearchResultColour);
+                                      Border::Sunken, kSearchResultColour, Role::Result);
             result->setAccessibleName(utf8(row.accessibleName));
             break;
         }
@@ -474,7 +478,7 @@ Form1::Form1(QWidget* parent)
         addLabel(this, row.caption, row.captionAt, row.captionText, row.size, Qt::AlignLeft,
                  Border::None, kActiveBorderColour);
         QLabel* result = addLabel(this, row.result, row.resultAt, "", Size::Small, Qt::AlignRight,
-                                  row.border, kCaptionTextColour);
+                                  row.border, kCaptionTextColour, Role::Result);
         result->setAccessibleName(utf8(row.quantity));
     }
     addControls(this, kPowerUnit);
@@ -530,7 +534,9 @@ QString Form1::caption(std::string_view name) const
 
 void Form1::setCaption(std::string_view name, const QString& text)
 {
-    if (QLabel* l = label(name))
+    if (auto* result = qobject_cast<ResultLabel*>(label(name)))
+        result->setCaption(text);
+    else if (QLabel* l = label(name))
         l->setText(text);
 }
 

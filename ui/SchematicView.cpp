@@ -2,6 +2,13 @@
 
 #include <QPainter>
 
+namespace {
+
+// The image's logical size; its @2x file has twice as many pixels each way.
+constexpr QSize kImageSize(624, 218);
+
+} // namespace
+
 SchematicView::SchematicView(QWidget* parent)
     : QFrame(parent), m_image(QStringLiteral(":/schematic.png"))
 {
@@ -21,5 +28,5 @@ void SchematicView::paintEvent(QPaintEvent* event)
     const QRect inner = contentsRect();
     painter.setClipRect(inner);
     painter.fillRect(inner, Qt::white); // the image's own background
-    painter.drawPixmap(inner.topLeft(), m_image);
+    painter.drawPixmap(inner.topLeft(), m_image.pixmap(kImageSize, devicePixelRatioF()));
 }

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QFrame>
-#include <QPixmap>
+#include <QIcon>
 
 // The circuit schematic: the image at its natural size from the top-left
-// of the area inside a 2-pixel sunken border, clipped to that area.
+// of the area inside a 2-pixel sunken border, clipped to that area. On a
+// screen with a device pixel ratio of 2 Qt picks schematic@2x.png, drawn at
+// the same logical size.
 class SchematicView : public QFrame
 {
     Q_OBJECT
@@ -16,5 +18,5 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QPixmap m_image;
+    QIcon m_image;
 };

@@ -8,6 +8,8 @@
 #include <QRect>
 #include <QTest>
 
+#include <algorithm>
+
 namespace {
 
 const QColor Black(0, 0, 0);
@@ -26,6 +28,41 @@ QImage schematic()
     return QImage(QStringLiteral(":/schematic.png")).convertToFormat(QImage::Format_RGB32);
 }
 
+// The same drawing at twice the scale, for screens with a device pixel ratio of 2.
+QImage schematic2x()
+{
+    return QImage(QStringLiteral(":/schematic@2x.png")).convertToFormat(QImage::Format_RGB32);
+}
+
+// Where the lettering stands in the 1x image: left, cap top, right, baseline row.
+struct Lettering
+{
+    const char* text;
+    QRect box;
+};
+const Lettering kLettering[] = {
+    {"Quadripolo Parametri z", QRect(QPoint(231, 78), QPoint(358, 86))},
+    {"Ze", QRect(QPoint(24, 75), QPoint(36, 83))},
+    {"E", QRect(QPoint(30, 126), QPoint(35, 134))},
+    {"Zi", QRect(QPoint(96, 89), QPoint(104, 97))},
+    {"V1", QRect(QPoint(108, 131), QPoint(118, 139))},
+    {"ZL", QRect(QPoint(571, 97), QPoint(583, 105))},
+    {"V2", QRect(QPoint(478, 129), QPoint(490, 137))},
+    {"Zout", QRect(QPoint(508, 88), QPoint(531, 96))},
+};
+
+// The @2x image draws the lettering and the generator's circle and sine anew at the doubled
+// size, and only them.
+bool redrawnAt2x(QPoint at)
+{
+    const auto near = [at](const QRect& box) {
+        return box.adjusted(-LetterSearch, -LetterSearch, LetterSearch, LetterSearch).contains(at);
+    };
+    return near(QRect(QPoint(44, 119), QPoint(68, 143))) ||
+           std::any_of(std::begin(kLettering), std::end(kLettering),
+                       [&](const Lettering& l) { return near(l.box); });
+}
+
 } // namespace
 
 class SchematicImageTest : public QObject
@@ -40,10 +77,25 @@ private slots:
         QCOMPARE(img.size(), QSize(624, 218));
     }
 
+    void size2x()
+    {
+        const QImage img(QStringLiteral(":/schematic@2x.png"));
+        QVERIFY2(!img.isNull(), ":/schematic@2x.png is missing from the resource");
+        QCOMPARE(img.size(), QSize(1248, 436));
+        QCOMPARE(img.devicePixelRatio(), 2.0); // from the name, so Qt shows it at 624 x 218
+    }
+
+    void onlyFourColours_data()
+    {
+        QTest::addColumn<QImage>("img");
+        QTest::newRow("1x") << schematic();
+        QTest::newRow("2x") << schematic2x();
+    }
+
     // Anti-aliasing or a stray colour would show up as a fifth colour.
     void onlyFourColours()
     {
-        const QImage img = schematic();
+        QFETCH(QImage, img);
         for (int y = 0; y < img.height(); ++y)
             for (int x = 0; x < img.width(); ++x) {
                 const QColor c = img.pixelColor(x, y);
@@ -55,7 +107,108 @@ private slots:
             }
     }
 
-    void pixel_data()
+    void pixel_data() { addPixelRows(); }
+
+    void pixel()
+    {
+        QFETCH(QPoint, at);
+        QFETCH(QColor, expected);
+        QCOMPARE(schematic().pixelColor(at).name(), expected.name());
+    }
+
+    // Each pixel above is a 2 x 2 block of the same colour at the doubled place: lines twice
+    // as thick, nothing moved.
+    void pixel2x_data() { addPixelRows(); }
+
+    void pixel2x()
+    {
+        QFETCH(QPoint, at);
+        QFETCH(QColor, expected);
+        const QImage img = schematic2x();
+        for (const QPoint& d : {QPoint(0, 0), QPoint(1, 0), QPoint(0, 1), QPoint(1, 1)})
+            QCOMPARE(img.pixelColor(at * 2 + d).name(), expected.name());
+    }
+
+    // Everywhere else every 1x pixel is exactly its 2 x 2 block.
+    void doubled_drawing_matches_the_1x_image()
+    {
+        const QImage img = schematic();
+        const QImage doubled = schematic2x();
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) {
+                const QPoint at(x, y);
+                if (redrawnAt2x(at))
+                    continue;
+                for (const QPoint& d : {QPoint(0, 0), QPoint(1, 0), QPoint(0, 1), QPoint(1, 1)})
+                    if (doubled.pixel(at * 2 + d) != img.pixel(at))
+                        QFAIL(qPrintable(QStringLiteral("(%1, %2) differs").arg(x).arg(y)));
+            }
+    }
+
+    void lettering_data()
+    {
+        QTest::addColumn<QRect>("box");
+        for (const Lettering& l : kLettering)
+            QTest::newRow(l.text) << l.box;
+    }
+
+    // The label is drawn inside its box, give or take the slack, and reaches the box's top-left.
+    void lettering()
+    {
+        QFETCH(QRect, box);
+        const QRect ink = inkAround(schematic(), box, LetterSearch);
+        QVERIFY2(!ink.isEmpty(), "no lettering");
+        QCOMPARE(ink.topLeft(), box.topLeft());
+        const QRect allowed = box.adjusted(0, 0, LetterSlack, LetterSlack);
+        QVERIFY2(allowed.contains(ink), qPrintable(describe(ink)));
+    }
+
+    // At twice the size in a font of twice the size: its capitals, one row shorter than
+    // twice the 1x ones, stand on the doubled baseline.
+    void lettering2x_data() { lettering_data(); }
+
+    void lettering2x()
+    {
+        QFETCH(QRect, box);
+        const QRect doubled(box.topLeft() * 2, box.size() * 2);
+        const QRect ink = inkAround(schematic2x(), doubled, 2 * LetterSearch);
+        QVERIFY2(!ink.isEmpty(), "no lettering");
+        QCOMPARE(ink.left(), doubled.left());
+        QVERIFY2(ink.top() == doubled.top() || ink.top() == doubled.top() + 1,
+                 qPrintable(describe(ink)));
+        const QRect allowed = doubled.adjusted(0, 0, 2 * LetterSlack, 2 * LetterSlack + 1);
+        QVERIFY2(allowed.contains(ink), qPrintable(describe(ink)));
+    }
+
+    void icon()
+    {
+        const QImage icon(QStringLiteral(":/trevalo1-icon.png"));
+        QVERIFY2(!icon.isNull(), ":/trevalo1-icon.png is missing from the resource");
+        QCOMPARE(icon.size(), QSize(256, 256));
+    }
+
+private:
+    static QRect inkAround(const QImage& img, const QRect& box, int margin)
+    {
+        const QRect search = box.adjusted(-margin, -margin, margin, margin);
+        QRect ink;
+        for (int y = search.top(); y <= search.bottom(); ++y)
+            for (int x = search.left(); x <= search.right(); ++x)
+                if (img.pixelColor(x, y) == Blue)
+                    ink |= QRect(x, y, 1, 1);
+        return ink;
+    }
+
+    static QString describe(const QRect& ink)
+    {
+        return QStringLiteral("lettering spans x %1..%2 y %3..%4")
+            .arg(ink.left())
+            .arg(ink.right())
+            .arg(ink.top())
+            .arg(ink.bottom());
+    }
+
+    static void addPixelRows()
     {
         QTest::addColumn<QPoint>("at");
         QTest::addColumn<QColor>("expected");
@@ -131,56 +284,6 @@ private slots:
         QTest::newRow("Zout head") << QPoint(502, 106) << Blue;
         QTest::newRow("Zout tail") << QPoint(533, 108) << Blue;
         QTest::newRow("past Zout tip") << QPoint(497, 108) << White;
-    }
-
-    void pixel()
-    {
-        QFETCH(QPoint, at);
-        QFETCH(QColor, expected);
-        QCOMPARE(schematic().pixelColor(at).name(), expected.name());
-    }
-
-    void lettering_data()
-    {
-        QTest::addColumn<QRect>("box");
-
-        QTest::newRow("Quadripolo Parametri z") << QRect(QPoint(231, 78), QPoint(358, 86));
-        QTest::newRow("Ze") << QRect(QPoint(24, 75), QPoint(36, 83));
-        QTest::newRow("E") << QRect(QPoint(30, 126), QPoint(35, 134));
-        QTest::newRow("Zi") << QRect(QPoint(96, 89), QPoint(104, 97));
-        QTest::newRow("V1") << QRect(QPoint(108, 131), QPoint(118, 139));
-        QTest::newRow("ZL") << QRect(QPoint(571, 97), QPoint(583, 105));
-        QTest::newRow("V2") << QRect(QPoint(478, 129), QPoint(490, 137));
-        QTest::newRow("Zout") << QRect(QPoint(508, 88), QPoint(531, 96));
-    }
-
-    // The label is drawn inside its box, give or take the slack, and reaches the box's top-left.
-    void lettering()
-    {
-        QFETCH(QRect, box);
-        const QImage img = schematic();
-        const QRect search = box.adjusted(-LetterSearch, -LetterSearch, LetterSearch, LetterSearch);
-        QRect ink;
-        for (int y = search.top(); y <= search.bottom(); ++y)
-            for (int x = search.left(); x <= search.right(); ++x)
-                if (img.pixelColor(x, y) == Blue)
-                    ink |= QRect(x, y, 1, 1);
-        QVERIFY2(!ink.isEmpty(), "no lettering");
-        QCOMPARE(ink.topLeft(), box.topLeft());
-        const QRect allowed = box.adjusted(0, 0, LetterSlack, LetterSlack);
-        QVERIFY2(allowed.contains(ink),
-                 qPrintable(QStringLiteral("lettering spans x %1..%2 y %3..%4")
-                                .arg(ink.left())
-                                .arg(ink.right())
-                                .arg(ink.top())
-                                .arg(ink.bottom())));
-    }
-
-    void icon()
-    {
-        const QImage icon(QStringLiteral(":/trevalo1-icon.png"));
-        QVERIFY2(!icon.isNull(), ":/trevalo1-icon.png is missing from the resource");
-        QCOMPARE(icon.size(), QSize(256, 256));
     }
 };
 
