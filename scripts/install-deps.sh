@@ -2,7 +2,7 @@
 # Installs the Debian packages a build needs, and the Italian locale the
 # tests run under. Only what is missing is installed.
 #   install-deps.sh build   compiler, CMake, Qt 6, oneTBB, the font
-#   install-deps.sh test    the above plus GoogleTest and the test locale
+#   install-deps.sh test    the above plus GoogleTest, Qt's translations and the test locale
 #   install-deps.sh bench   build plus Google Benchmark
 #   install-deps.sh fuzz    build plus clang and its libFuzzer runtime
 #   install-deps.sh package build plus cpack's DEB tools (dpkg-shlibdeps)
