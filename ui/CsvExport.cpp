@@ -142,6 +142,9 @@ struct Batch
             const std::size_t begin = std::min(first + c * kChunkRows, first + rows);
             const std::size_t end = std::min(begin + kChunkRows, first + rows);
             badRows[c] = total;
+            bytes[c] = 0;
+            if (begin == end) // past the last row: no room for it in a short buffer
+                return;
             char* const start = chunk(c);
             char* out = start;
             for (std::size_t i = begin; i < end; ++i) {
@@ -241,7 +244,7 @@ CsvOutcome WriteSamplesCsv(const QString& path, const SampleColumns& samples, Cs
         if (!cancelled(progress)) {
             for (std::size_t c = 0; c < kBatchChunks && written; ++c) {
                 const auto bytes = static_cast<qint64>(current.bytes[c]);
-                written = file.write(current.chunk(c), bytes) == bytes;
+                written = bytes == 0 || file.write(current.chunk(c), bytes) == bytes;
             }
         }
         formatting.wait();
