@@ -229,9 +229,11 @@ void commit(SampleArray& samples, const V2* values, std::int64_t first, std::int
 // a few nanoseconds a sample, well under a millisecond.
 constexpr std::int64_t kLookInterval = 65536;
 
-// Below these, starting a thread costs more than the samples it would take
-// over (measured with search_bench's threadThreshold runs).
-constexpr std::int64_t kSweepSamplesPerThread = 16384;
+// Each thread takes at least this many samples: starting and joining one
+// costs 30 to 90 us here, while a sample of the sweep costs 8 ns and one of
+// the scan well under 1 ns. Measured with search_bench's threshold runs:
+// two threads lose to one at N = 32768 and win at N = 65536.
+constexpr std::int64_t kSweepSamplesPerThread = 32768;
 constexpr std::int64_t kScanSamplesPerThread = 1 << 20;
 
 // Every chunk starts on a block (and so on a 256-byte line) of its own.

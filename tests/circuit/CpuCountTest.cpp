@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <utility>
@@ -19,6 +20,12 @@ struct CgroupCase
     std::vector<std::pair<std::string, std::string>> files; // under a fake /sys/fs/cgroup
     std::optional<int> limit;
 };
+
+// Test names only, not the raw bytes, in failure messages.
+void PrintTo(const CgroupCase& row, std::ostream* os)
+{
+    *os << row.name;
+}
 
 class CgroupCpu : public testing::TestWithParam<CgroupCase>
 {

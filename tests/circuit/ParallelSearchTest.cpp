@@ -14,6 +14,7 @@
 #include <cmath>
 #include <functional>
 #include <optional>
+#include <ostream>
 #include <random>
 #include <string>
 #include <thread>
@@ -106,6 +107,12 @@ struct PlacedFault
     std::function<std::int64_t(const std::vector<std::int64_t>& starts)> sample;
 };
 
+// Test names only, not the raw bytes, in failure messages.
+void PrintTo(const PlacedFault& row, std::ostream* os)
+{
+    *os << row.name;
+}
+
 class SweepFaultOnThreads : public testing::TestWithParam<PlacedFault>
 {
 };
@@ -196,6 +203,12 @@ struct Powers
     std::string name;
     std::function<double(std::mt19937_64&, std::size_t)> value;
 };
+
+// Test names only, not the raw bytes, in failure messages.
+void PrintTo(const Powers& row, std::ostream* os)
+{
+    *os << row.name;
+}
 
 class ScanOnThreads : public testing::TestWithParam<std::tuple<int, Powers>>
 {
