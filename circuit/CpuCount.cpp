@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string_view>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -125,9 +127,14 @@ std::optional<int> CgroupCpuLimit(const std::string& cgroupFile, const std::stri
         const bool v2 = controllers.empty();
         if (!v2 && !listsCpu(controllers))
             continue;
+        // v1 mounts the controller as cpu, or only as cpu,cpuacct.
+        std::error_code error;
+        const std::string v1Mount = std::filesystem::exists(root + "/cpu", error)
+                                        ? root + "/cpu"
+                                        : root + "/" + std::string(controllers);
         const std::string mount =
             v2 ? (readFile(root + "/unified/cgroup.controllers") ? root + "/unified" : root)
-               : root + "/cpu";
+               : v1Mount;
         // The cgroup and each parent up to the mount point may set a quota.
         std::string path = line.substr(second + 1);
         while (!path.empty() && path.back() == '/')
