@@ -78,17 +78,28 @@ TEST_P(SweepOnThreads, stops_at_once_on_a_cancel_requested_before)
 
 TEST_P(SweepOnThreads, stops_on_a_cancel_requested_while_it_runs)
 {
-    // Long enough on any thread count that the cancel comes first.
+    // The cancel comes as soon as the first samples are counted; a loaded
+    // machine may keep the watcher off the CPU until the run is over, so it
+    // gets a few tries.
     constexpr std::int32_t n = 4000000;
     CircuitState s = prepared(n);
-    SearchProgress progress;
-    std::jthread watcher([&progress] {
-        while (progress.samplesDone.load() == 0)
-            std::this_thread::yield();
-        progress.cancelRequested = true;
-    });
-    EXPECT_THROW(SweepGeneratorReactance(s, &progress, GetParam()), SearchCancelled);
-    EXPECT_LT(progress.samplesDone.load(), std::int64_t{n} + 1);
+    bool cancelled = false;
+    for (int attempt = 0; attempt < 5 && !cancelled; ++attempt) {
+        SearchProgress progress;
+        std::jthread watcher([&progress](const std::stop_token& stop) {
+            while (progress.samplesDone.load() == 0 && !stop.stop_requested())
+                std::this_thread::yield();
+            progress.cancelRequested = true;
+        });
+        try {
+            SweepGeneratorReactance(s, &progress, GetParam());
+            EXPECT_EQ(progress.samplesDone.load(), std::int64_t{n} + 1);
+        } catch (const SearchCancelled&) {
+            cancelled = true;
+            EXPECT_LT(progress.samplesDone.load(), std::int64_t{n} + 1);
+        }
+    }
+    EXPECT_TRUE(cancelled);
 }
 
 INSTANTIATE_TEST_SUITE_P(Threads, SweepOnThreads, testing::ValuesIn(threadCounts()),
