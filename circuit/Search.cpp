@@ -230,13 +230,15 @@ void commit(SampleArray& samples, const V2* values, std::int64_t first, std::int
 constexpr std::int64_t kLookInterval = 65536;
 
 // Each thread takes at least this many samples: starting and joining one
-// costs 30 to 90 us here, while a sample of the sweep costs 8 ns and one of
-// the scan well under 1 ns. Measured with search_bench's threshold runs:
-// two threads lose to one at N = 32768 and win at N = 65536.
+// costs tens of microseconds, while a sample of the sweep costs about 8 ns
+// and one of the scan well under 1 ns. Measured with search_bench's
+// threshold runs: two threads lose to one at N = 32768 and break even at
+// N = 65536, so the sweep stays on one thread below that.
 constexpr std::int64_t kSweepSamplesPerThread = 32768;
 constexpr std::int64_t kScanSamplesPerThread = 1 << 20;
 
-// Every chunk starts on a block (and so on a 256-byte line) of its own.
+// Chunk starts are multiples of unit samples (a block for the sweep), so no
+// two threads write the same cache line.
 std::vector<std::int64_t> chunkStarts(std::int64_t samples, int threads, std::int64_t unit)
 {
     const std::int64_t units = (samples + unit - 1) / unit;
