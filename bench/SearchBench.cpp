@@ -1,12 +1,21 @@
 #include "CircuitState.h"
+#include "CpuCount.h"
+#include "SampleStorage.h"
 #include "Search.h"
 #include "StartUpTwoPort.h"
 
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -24,6 +33,11 @@ std::int32_t sampleCount(const benchmark::State& state)
     return static_cast<std::int32_t>(state.range(0));
 }
 
+int threadCount(const benchmark::State& state)
+{
+    return static_cast<int>(state.range(1));
+}
+
 void countSamples(benchmark::State& state)
 {
     state.SetItemsProcessed(state.iterations() * (state.range(0) + 1));
@@ -37,14 +51,25 @@ double maxResidentBytes()
     return static_cast<double>(usage.ru_maxrss) * 1024.0;
 }
 
+// Resident memory now, in bytes.
+double residentBytes()
+{
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0;
+    long resident = 0;
+    statm >> pages >> resident;
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE));
+}
+
+// The sweep and the scan on one thread, on mapped arrays.
 void sweepAndScan(benchmark::State& state)
 {
     CircuitState s;
     setDefaults(s, sampleCount(state));
     ResetSampleArrays(s);
     for (auto _ : state) {
-        SweepGeneratorReactance(s);
-        FindMaximumPower(s);
+        SweepGeneratorReactance(s, nullptr, 1);
+        FindMaximumPower(s, 1);
         benchmark::DoNotOptimize(s.MaxIndex);
     }
     countSamples(state);
@@ -57,7 +82,7 @@ void referenceSweepAndScan(benchmark::State& state)
     ResetSampleArrays(s);
     for (auto _ : state) {
         SweepGeneratorReactanceReference(s);
-        FindMaximumPower(s);
+        FindMaximumPower(s, 1);
         benchmark::DoNotOptimize(s.MaxIndex);
     }
     countSamples(state);
@@ -65,73 +90,232 @@ void referenceSweepAndScan(benchmark::State& state)
 
 // What no sweep of this arithmetic can beat: nine independent double
 // divisions per sample (one for X, two for each of the four quotients),
-// two lanes at a time, one result stored per sample.
+// two lanes at a time, results stored into the given arrays.
 using V2 = double __attribute__((vector_size(16)));
 
+void floorKernel(double* const* out, std::size_t arrays, std::int64_t first, std::int64_t end)
+{
+    const V2 d[9] = {{1.1, 1.1}, {1.3, 1.3}, {1.7, 1.7}, {1.9, 1.9}, {2.3, 2.3},
+                     {2.9, 2.9}, {3.1, 3.1}, {3.7, 3.7}, {4.1, 4.1}};
+    V2 index = {static_cast<double>(first), static_cast<double>(first + 1)};
+    for (std::int64_t i = first; i < end; i += 2) {
+        const V2 x = index - V2{5000.5, 5000.5};
+        const V2 sum = x / d[0] + x / d[1] + x / d[2] + x / d[3] + x / d[4] + x / d[5] + x / d[6] +
+                       x / d[7] + x / d[8];
+        for (std::size_t a = 0; a < arrays; ++a)
+            __builtin_memcpy(out[a] + i, &sum, sizeof sum);
+        index += V2{2.0, 2.0};
+    }
+}
+
+// One thread, one array, mapped: the arithmetic alone.
 void divisionFloor(benchmark::State& state)
 {
     const std::int64_t n = state.range(0);
     std::vector<double> out(static_cast<std::size_t>(n + 2));
-    const V2 d[9] = {{1.1, 1.1}, {1.3, 1.3}, {1.7, 1.7}, {1.9, 1.9}, {2.3, 2.3},
-                     {2.9, 2.9}, {3.1, 3.1}, {3.7, 3.7}, {4.1, 4.1}};
+    double* const arrays[] = {out.data()};
     for (auto _ : state) {
-        V2 index = {0.0, 1.0};
-        for (std::int64_t i = 0; i <= n; i += 2) {
-            const V2 x = index - V2{5000.5, 5000.5};
-            const V2 sum = x / d[0] + x / d[1] + x / d[2] + x / d[3] + x / d[4] + x / d[5] +
-                           x / d[6] + x / d[7] + x / d[8];
-            __builtin_memcpy(out.data() + i, &sum, sizeof sum);
-            index += V2{2.0, 2.0};
-        }
+        floorKernel(arrays, 1, 0, n + 1);
         benchmark::DoNotOptimize(out.data());
         benchmark::ClobberMemory();
     }
     countSamples(state);
 }
 
-// One click of the search command after the first: the four arrays made
-// anew (reusing what the last click left), the sweep and the scan.
-void wholeClick(benchmark::State& state)
+// The floor kernel on that many threads over static chunks, storing into
+// four fresh 2 MiB-aligned huge-page arrays: what the memory and the
+// dividers set for a first click.
+void parallelFloor(benchmark::State& state)
 {
+    const std::int64_t n = state.range(0);
+    const int threads = threadCount(state);
+    for (auto _ : state) {
+        SampleArray arrays[4];
+        for (SampleArray& array : arrays)
+            array.resize(static_cast<std::size_t>(n + 2), 0);
+        double* const out[] = {arrays[0].data(), arrays[1].data(), arrays[2].data(),
+                               arrays[3].data()};
+        {
+            std::vector<std::jthread> workers;
+            for (int t = 0; t < threads; ++t) {
+                // Chunk starts even, so the lanes stay on pairs.
+                const std::int64_t first = (n + 1) * t / threads / 2 * 2;
+                const std::int64_t end =
+                    t + 1 == threads ? n + 1 : (n + 1) * (t + 1) / threads / 2 * 2;
+                workers.emplace_back([&out, first, end] { floorKernel(out, 4, first, end); });
+            }
+        }
+        benchmark::DoNotOptimize(out[0]);
+        benchmark::ClobberMemory();
+    }
+    countSamples(state);
+}
+
+// A click as the program makes it after the first: the arrays reused, the
+// sweep and the scan on that many threads (0: as the program chooses).
+void warmClick(benchmark::State& state)
+{
+    const int threads = threadCount(state);
     CircuitState s;
     setDefaults(s, sampleCount(state));
     ResetSampleArrays(s);
+    SweepGeneratorReactance(s);
     for (auto _ : state) {
         ResetSampleArrays(s);
-        SweepGeneratorReactance(s);
-        FindMaximumPower(s);
+        if (threads == 0) {
+            SweepGeneratorReactance(s);
+            FindMaximumPower(s);
+        } else {
+            SweepGeneratorReactance(s, nullptr, threads);
+            FindMaximumPower(s, threads);
+        }
         benchmark::DoNotOptimize(s.MaxIndex);
     }
     countSamples(state);
-    state.counters["held_bytes_per_element"] =
-        static_cast<double>(HeldSampleArrayBytes(s)) / static_cast<double>(state.range(0) + 2);
+    state.counters["held_bytes"] = static_cast<double>(HeldSampleArrayBytes(s));
     state.counters["max_rss_bytes"] = maxResidentBytes();
 }
 
 // The first click: fresh arrays from the system, with their page faults.
 void firstClick(benchmark::State& state)
 {
+    const int threads = threadCount(state);
+    for (auto _ : state) {
+        CircuitState s;
+        setDefaults(s, sampleCount(state));
+        ResetSampleArrays(s);
+        if (threads == 0) {
+            SweepGeneratorReactance(s);
+            FindMaximumPower(s);
+        } else {
+            SweepGeneratorReactance(s, nullptr, threads);
+            FindMaximumPower(s, threads);
+        }
+        benchmark::DoNotOptimize(s.MaxIndex);
+    }
+    countSamples(state);
+}
+
+// A warm click as the program made it on one thread with zero-filled
+// arrays: the yardstick for small N.
+void zeroFilledClick(benchmark::State& state)
+{
+    CircuitState s;
+    setDefaults(s, sampleCount(state));
+    ResetSampleArrays(s);
+    for (auto _ : state) {
+        ResetSampleArrays(s);
+        for (SampleArray* array : {&s.ImZeSamples, &s.ReZLSamples, &s.ImZLSamples, &s.PowerSamples})
+            std::memset(array->data(), 0, array->size() * sizeof(double));
+        SweepGeneratorReactance(s, nullptr, 1);
+        FindMaximumPower(s, 1);
+        benchmark::DoNotOptimize(s.MaxIndex);
+    }
+    countSamples(state);
+}
+
+// A large search and then a small one: what stays resident afterwards.
+void residentAfterShrinking(benchmark::State& state)
+{
+    double resident = 0;
     for (auto _ : state) {
         CircuitState s;
         setDefaults(s, sampleCount(state));
         ResetSampleArrays(s);
         SweepGeneratorReactance(s);
         FindMaximumPower(s);
+        s.SampleCount = 10000;
+        ResetSampleArrays(s);
+        SweepGeneratorReactance(s);
+        FindMaximumPower(s);
+        resident = residentBytes();
         benchmark::DoNotOptimize(s.MaxIndex);
     }
-    countSamples(state);
+    state.counters["resident_bytes"] = resident;
+}
+
+std::uint64_t availableBytes()
+{
+    std::ifstream meminfo("/proc/meminfo");
+    std::string key;
+    std::uint64_t kibibytes = 0;
+    std::string unit;
+    while (meminfo >> key >> kibibytes >> unit) {
+        if (key == "MemAvailable:")
+            return kibibytes << 10;
+    }
+    return 0;
 }
 
 } // namespace
 
-BENCHMARK(sweepAndScan)->Arg(10000)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(referenceSweepAndScan)
-    ->Arg(10000)
-    ->Arg(1000000)
-    ->Arg(10000000)
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK(divisionFloor)->Arg(10000)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(wholeClick)->Arg(10000000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(firstClick)->Arg(10000000)->Unit(benchmark::kMicrosecond);
+int main(int argc, char** argv)
+{
+    const int all = UsableCpuCount();
+    std::vector<std::int64_t> threads = {1, 2, 4, 8};
+    threads.erase(
+        std::remove_if(threads.begin(), threads.end(), [all](std::int64_t t) { return t >= all; }),
+        threads.end());
+    threads.push_back(all);
 
-BENCHMARK_MAIN();
+    for (const std::int64_t n : {10000, 1000000, 10000000}) {
+        benchmark::RegisterBenchmark("sweepAndScan", sweepAndScan)
+            ->Arg(n)
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark("referenceSweepAndScan", referenceSweepAndScan)
+            ->Arg(n)
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark("divisionFloor", divisionFloor)
+            ->Arg(n)
+            ->Unit(benchmark::kMicrosecond);
+    }
+    benchmark::RegisterBenchmark("zeroFilledClick", zeroFilledClick)
+        ->Arg(10000)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("warmClick", warmClick)
+        ->Args({10000, 0})
+        ->Unit(benchmark::kMicrosecond);
+
+    // Where threads start to pay: warm clicks on as many threads as the
+    // program chooses (0), on one, a few and all.
+    for (std::int64_t n = 4096; n <= 1048576; n *= 2) {
+        for (const std::int64_t t : {std::int64_t{0}, std::int64_t{1}, std::int64_t{2},
+                                     std::int64_t{4}, std::int64_t{all}})
+            benchmark::RegisterBenchmark("threshold", warmClick)
+                ->Args({n, t})
+                ->Unit(benchmark::kMicrosecond);
+    }
+
+    // 4 arrays of N + 2 doubles, twice over while the floor's arrays and a
+    // click's are both mapped at the end of a repetition.
+    std::vector<std::int64_t> sizes = {10000000};
+    const std::uint64_t needed = 2 * SampleArrayBytes(100000000) + (std::uint64_t{1} << 30);
+    if (availableBytes() >= needed)
+        sizes.push_back(100000000);
+    else
+        std::fprintf(stderr, "N = 10^8 skipped: %llu MB available, %llu MB needed\n",
+                     static_cast<unsigned long long>(availableBytes() >> 20),
+                     static_cast<unsigned long long>(needed >> 20));
+    for (const std::int64_t n : sizes) {
+        for (const std::int64_t t : threads) {
+            for (auto* benchmark : {benchmark::RegisterBenchmark("parallelFloor", parallelFloor),
+                                    benchmark::RegisterBenchmark("firstClick", firstClick),
+                                    benchmark::RegisterBenchmark("warmClick", warmClick)}) {
+                benchmark->Args({n, t})->Unit(benchmark::kMillisecond);
+                if (n >= 100000000)
+                    benchmark->Iterations(t < 4 ? 1 : 3);
+            }
+        }
+    }
+    benchmark::RegisterBenchmark("residentAfterShrinking", residentAfterShrinking)
+        ->Arg(sizes.back())
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
+
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

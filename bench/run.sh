@@ -1,9 +1,16 @@
 #!/bin/sh
-# Builds the bench preset, runs the search benchmark and checks its targets:
-#   fast sweep + scan <= 1.4 x the nine-division floor, and >= 3 x faster
-#   than the reference; a whole click at N = 10^7 <= 2.5 x the floor;
-#   the arrays hold no more than 32 (N + 2) bytes plus a constant.
-# Exits 1 when a target is missed.
+# Builds the bench preset, runs the search benchmark once and prints its
+# table and targets (all as ratios within the same run):
+#   first click at N = 10^8 <= 1.5 x the parallel floor (same threads, fresh
+#   huge-page arrays); warm click <= 1.3 x the parallel floor; the one-thread
+#   sweep + scan <= 1.4 x the nine-division floor and >= 3 x faster than the
+#   reference; a click at N = 10^4 <= 1.1 x the one-thread click on
+#   zero-filled arrays; the arrays hold their storage and no more, and after
+#   a search at the largest N and one at 10^4 the process keeps tens of MB.
+# N = 10^8 needs about 7.5 GB available and is skipped with a message below
+# that. Exits 1 when a target is missed. Extra arguments go to search_bench
+# (e.g. --benchmark_repetitions=5). Run it on a quiet machine: the load
+# average is printed with the table.
 set -eu
 cd "$(dirname "$0")/.."
 cmake --preset bench >/dev/null
@@ -11,28 +18,57 @@ cmake --build --preset bench
 out=build/bench/search_bench.json
 ./build/bench/bench/search_bench --benchmark_repetitions=3 \
     --benchmark_report_aggregates_only=true \
-    --benchmark_out="$out" --benchmark_out_format=json
-python3 - "$out" <<'PY'
+    --benchmark_out="$out" --benchmark_out_format=json "$@" >/dev/null
+python3 - "$out" "$(uptime)" <<'PY'
 import json, sys
 
-SLACK_BYTES = 4 * 8 * 32768  # kSampleArraySlack elements per array
-
-runs = json.load(open(sys.argv[1]))["benchmarks"]
+data = json.load(open(sys.argv[1]))
+runs = data["benchmarks"]
 scale = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
-median = {}
+median = {}   # (name, n, threads) -> ns per click
 counters = {}
 for r in runs:
     if r.get("aggregate_name") != "median":
         continue
-    name, n = r["run_name"].split("/")
-    n = int(n)
-    median[(name, n)] = r["real_time"] * scale[r["time_unit"]] / (n + 1)
-    counters[(name, n)] = r
+    parts = r["run_name"].split("/")
+    name = parts[0]
+    n = int(parts[1])
+    threads = int(parts[2]) if len(parts) > 2 and parts[2].isdigit() else None
+    median[(name, n, threads)] = r["real_time"] * scale[r["time_unit"]]
+    counters[(name, n, threads)] = r
+
+def per_sample(key):
+    return median[key] / (key[1] + 1)
 
 print()
-print("ns per sample (median of 3)")
-for (name, n), t in sorted(median.items()):
-    print(f"  {name:24s} N = {n:>9d}  {t:7.2f}")
+print(f"load: {sys.argv[2].strip()}")
+print(f"host: {data['context'].get('num_cpus')} CPUs")
+all_threads = max(t for (_, _, t) in median if t is not None)
+
+sizes = sorted({n for (name, n, _) in median if name == "parallelFloor"})
+if 100000000 not in sizes:
+    print("N = 10^8 was skipped: not enough memory available")
+for n in sizes:
+    print()
+    print(f"N = {n:.0e}: ms per click (ns per sample)")
+    print(f"  {'threads':>7s}  {'parallel floor':>16s}  {'first click':>16s}  {'warm click':>16s}"
+          f"  {'first/floor':>11s}  {'warm/floor':>10s}")
+    threads = sorted({t for (name, m, t) in median if name == "parallelFloor" and m == n})
+    for t in threads:
+        cells = []
+        for name in ("parallelFloor", "firstClick", "warmClick"):
+            key = (name, n, t)
+            cells.append(f"{median[key] / 1e6:8.2f} ({per_sample(key):5.2f})")
+        f = median[("parallelFloor", n, t)]
+        print(f"  {t:>7d}  {cells[0]:>16s}  {cells[1]:>16s}  {cells[2]:>16s}"
+              f"  {median[('firstClick', n, t)] / f:11.2f}  {median[('warmClick', n, t)] / f:10.2f}")
+
+print()
+print("threads the program chooses against one thread (warm click, us)")
+for n in sorted({n for (name, n, _) in median if name == "threshold"}):
+    print(f"  N = {n:>8d}  chosen {median[('threshold', n, 0)] / 1e3:9.1f}"
+          f"  one {median[('threshold', n, 1)] / 1e3:9.1f}"
+          f"  all {median[('threshold', n, all_threads)] / 1e3:9.1f}")
 
 ok = True
 def target(text, value, limit, below):
@@ -40,29 +76,46 @@ def target(text, value, limit, below):
     holds = value <= limit if below else value >= limit
     ok = ok and holds
     sign = "<=" if below else ">="
-    print(f"  {text:48s} {value:6.2f}  (target {sign} {limit})  {'holds' if holds else 'MISSED'}")
+    print(f"  {text:58s} {value:6.2f}  (target {sign} {limit})  {'holds' if holds else 'MISSED'}")
 
 print()
-print("ratios")
+print("targets")
+big = max(sizes)
+if big >= 100000000:
+    target(f"first click / parallel floor, N = {big:.0e}, {all_threads} threads",
+           median[("firstClick", big, all_threads)] / median[("parallelFloor", big, all_threads)],
+           1.5, True)
+for n in sizes:
+    target(f"warm click / parallel floor, N = {n:.0e}, {all_threads} threads",
+           median[("warmClick", n, all_threads)] / median[("parallelFloor", n, all_threads)],
+           1.3, True)
 for n in (10000, 1000000, 10000000):
-    floor = median[("divisionFloor", n)]
-    fast = median[("sweepAndScan", n)]
-    ref = median[("referenceSweepAndScan", n)]
-    target(f"fast sweep / division floor, N = {n}", fast / floor, 1.4, True)
-    target(f"reference / fast sweep, N = {n}", ref / fast, 3.0, False)
-n = 10000000
-target(f"whole click / division floor, N = {n}",
-       median[("wholeClick", n)] / median[("divisionFloor", n)], 2.5, True)
+    fast = per_sample(("sweepAndScan", n, None))
+    target(f"one-thread sweep / division floor, N = {n}",
+           fast / per_sample(("divisionFloor", n, None)), 1.4, True)
+    target(f"reference / one-thread sweep, N = {n}",
+           per_sample(("referenceSweepAndScan", n, None)) / fast, 3.0, False)
+target("click at N = 10^4 / one-thread zero-filled click",
+       median[("warmClick", 10000, 0)] / median[("zeroFilledClick", 10000, None)], 1.1, True)
 
-click = counters[("wholeClick", n)]
-held = click["held_bytes_per_element"] * (n + 2)
 print()
-print("memory at N = 10^7")
-print(f"  arrays hold {held / 1e6:.1f} MB, 32 (N + 2) = {32 * (n + 2) / 1e6:.1f} MB;"
-      f" process peak {click['max_rss_bytes'] / 1e6:.1f} MB")
-holds = held <= 32 * (n + 2) + SLACK_BYTES
+print("memory")
+def storage(count):
+    b = 8 * count
+    unit = 2 << 20 if b >= 2 << 20 else 4096
+    return 4 * ((b + unit - 1) // unit * unit)
+for n in sizes:
+    click = counters[("warmClick", n, all_threads)]
+    held = click["held_bytes"]
+    holds = held == storage(n + 2)
+    ok = ok and holds
+    print(f"  N = {n:.0e}: arrays hold {held / 1e6:.1f} MB, 32 (N + 2) = {32 * (n + 2) / 1e6:.1f} MB"
+          f" rounded to pages {storage(n + 2) / 1e6:.1f} MB: {'holds' if holds else 'MISSED'}")
+shrink = [k for k in counters if k[0] == "residentAfterShrinking"][0]
+resident = counters[shrink]["resident_bytes"]
+holds = resident <= 64e6
 ok = ok and holds
-print(f"  arrays <= 32 (N + 2) bytes + {SLACK_BYTES} bytes: {'holds' if holds else 'MISSED'}")
-print(f"  first click (fresh arrays, page faults): {median[('firstClick', n)]:.2f} ns per sample")
+print(f"  resident after N = {shrink[1]:.0e} and then N = 10^4: {resident / 1e6:.1f} MB"
+      f" (target <= 64 MB)  {'holds' if holds else 'MISSED'}")
 sys.exit(0 if ok else 1)
 PY

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "SampleStorage.h"
+
 #include <cstdint>
 #include <string>
-#include <vector>
 
 // The whole working state of one window: inputs, results, the operand and
 // result cells of the complex routines, intermediates, the sample arrays of
@@ -29,10 +30,10 @@ struct CircuitState
     double ReDetZ = 0.0, ImDetZ = 0.0;
     double ReDenIL = 0.0, ImDenIL = 0.0;
     double P = 0.0;
-    std::vector<double> PowerSamples;
-    std::vector<double> ImZeSamples;
-    std::vector<double> ReZLSamples;
-    std::vector<double> ImZLSamples;
+    SampleArray PowerSamples;
+    SampleArray ImZeSamples;
+    SampleArray ReZLSamples;
+    SampleArray ImZLSamples;
     double ILRe = 0.0, ILIm = 0.0;
     double MaxPower = 0.0;
     std::int32_t SampleIndex = 0;

@@ -3,14 +3,20 @@
 #include "ArithmeticFault.h"
 #include "CellOperations.h"
 #include "CircuitState.h"
+#include "CpuCount.h"
 #include "SearchProgress.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cfloat>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <exception>
+#include <limits>
 #include <stdexcept>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -207,7 +213,7 @@ void fillIndices(BlockTemps& t, std::int64_t first, std::int64_t last)
     }
 }
 
-void commit(std::vector<double>& samples, const V2* values, std::int64_t first, std::int64_t count)
+void commit(SampleArray& samples, const V2* values, std::int64_t first, std::int64_t count)
 {
     double* target = samples.data() + first;
     if (count == kBlock) {
@@ -219,10 +225,134 @@ void commit(std::vector<double>& samples, const V2* values, std::int64_t first, 
     std::memcpy(target, values, at(count) * sizeof(double));
 }
 
-void releaseUnlessReusable(std::vector<double>& samples, std::size_t count)
+// Samples between two looks at the cancel request and the other chunks: at
+// a few nanoseconds a sample, well under a millisecond.
+constexpr std::int64_t kLookInterval = 65536;
+
+// Each thread takes at least this many samples: starting and joining one
+// costs tens of microseconds, while a sample of the sweep costs about 8 ns
+// and one of the scan well under 1 ns. Measured with search_bench's
+// threshold runs: two threads lose to one at N = 32768 and break even at
+// N = 65536, so the sweep stays on one thread below that.
+constexpr std::int64_t kSweepSamplesPerThread = 32768;
+constexpr std::int64_t kScanSamplesPerThread = 1 << 20;
+
+// Chunk starts are multiples of unit samples (a block for the sweep), so no
+// two threads write the same cache line.
+std::vector<std::int64_t> chunkStarts(std::int64_t samples, int threads, std::int64_t unit)
 {
-    if (samples.capacity() < count || samples.capacity() - count > kSampleArraySlack)
-        std::vector<double>().swap(samples);
+    const std::int64_t units = (samples + unit - 1) / unit;
+    const std::int64_t chunks =
+        std::clamp<std::int64_t>(threads, 1, std::max<std::int64_t>(units, 1));
+    std::vector<std::int64_t> starts(at(chunks + 1));
+    for (std::int64_t c = 0; c < chunks; ++c)
+        starts[at(c)] = samples * c / chunks / unit * unit;
+    starts[at(chunks)] = samples;
+    return starts;
+}
+
+// Runs body(c) for every chunk c: chunk 0 on the calling thread, the others
+// each on a thread of its own, all joined before it returns. Where a thread
+// cannot be started, the caller runs its chunk too. Nothing thrown in a
+// chunk leaves it: body catches.
+template <typename Body> void runChunks(std::size_t chunks, const Body& body)
+{
+    std::vector<std::jthread> workers;
+    workers.reserve(chunks);
+    std::size_t started = 1;
+    for (; started < chunks; ++started) {
+        try {
+            workers.emplace_back([&body, started] { body(started); });
+        } catch (const std::system_error&) {
+            break;
+        }
+    }
+    body(0);
+    for (std::size_t c = started; c < chunks; ++c)
+        body(c);
+}
+
+// What one chunk of the sweep ends with.
+struct ChunkOutcome
+{
+    std::int64_t faultBlock = -1; // first sample of the block that faults
+    bool cancelled = false;
+    std::exception_ptr error;
+};
+
+void lowerTo(std::atomic<std::int64_t>& value, std::int64_t candidate)
+{
+    std::int64_t current = value.load(std::memory_order_relaxed);
+    while (candidate < current &&
+           !value.compare_exchange_weak(current, candidate, std::memory_order_relaxed)) {
+    }
+}
+
+struct SweepRun
+{
+    CircuitState& s;
+    const Invariants& v;
+    SearchProgress* progress;
+    // The lowest block known to fault: chunks above it may stop, since
+    // nothing past the fault is ever shown.
+    std::atomic<std::int64_t> lowestFault{std::numeric_limits<std::int64_t>::max()};
+
+    // The fast kernel over samples first .. end - 1; writes the four arrays
+    // and nothing else of the state.
+    void chunk(std::int64_t first, std::int64_t end, ChunkOutcome& outcome)
+    {
+        BlockTemps t;
+        std::int64_t counted = first;
+        for (std::int64_t block = first; block < end; block += kBlock) {
+            if ((block - first) % kLookInterval == 0) {
+                if (progress) {
+                    if (progress->cancelRequested.load(std::memory_order_relaxed)) {
+                        outcome.cancelled = true;
+                        return;
+                    }
+                    progress->samplesDone.fetch_add(block - counted, std::memory_order_relaxed);
+                    counted = block;
+                }
+                if (lowestFault.load(std::memory_order_relaxed) < block)
+                    return;
+            }
+            const std::int64_t count = std::min(kBlock, end - block);
+            fillIndices(t, block, end - 1);
+            if (!computeBlock(v, t)) {
+                // Nothing of this block is stored; the reference finds the
+                // sample and the cause once every thread is done.
+                outcome.faultBlock = block;
+                lowerTo(lowestFault, block);
+                return;
+            }
+            commit(s.ImZeSamples, t.x, block, count);
+            commit(s.ReZLSamples, t.reZout, block, count);
+            commit(s.ImZLSamples, t.negImZout, block, count);
+            commit(s.PowerSamples, t.power, block, count);
+        }
+        if (progress)
+            progress->samplesDone.fetch_add(end - counted, std::memory_order_relaxed);
+    }
+};
+
+int automaticThreads(std::int64_t samples, std::int64_t perThread)
+{
+    return static_cast<int>(std::clamp<std::int64_t>(samples / perThread, 1, UsableCpuCount()));
+}
+
+void scanChunk(const double* powers, std::int64_t first, std::int64_t end, double& maxPower,
+               std::int64_t& maxIndex)
+{
+    double m = -std::numeric_limits<double>::infinity();
+    std::int64_t index = -1;
+    for (std::int64_t i = first; i < end; ++i) {
+        if (powers[i] >= m) {
+            m = powers[i];
+            index = i;
+        }
+    }
+    maxPower = m;
+    maxIndex = index;
 }
 
 } // namespace
@@ -285,11 +415,33 @@ void SweepGeneratorReactanceReference(CircuitState& s)
         referenceSample(s, i, half);
 }
 
+int SweepThreadCount(std::int32_t sampleCount)
+{
+    return automaticThreads(sampleCount, kSweepSamplesPerThread);
+}
+
+int ScanThreadCount(std::int32_t sampleCount)
+{
+    return automaticThreads(std::int64_t{sampleCount} + 1, kScanSamplesPerThread);
+}
+
+std::vector<std::int64_t> SweepChunkStarts(std::int32_t sampleCount, int threads)
+{
+    return chunkStarts(std::max<std::int64_t>(sampleCount, 0), threads, kBlock);
+}
+
 void SweepGeneratorReactance(CircuitState& s, SearchProgress* progress)
+{
+    SweepGeneratorReactance(s, progress, SweepThreadCount(s.SampleCount));
+}
+
+void SweepGeneratorReactance(CircuitState& s, SearchProgress* progress, int threads)
 {
     const std::int64_t n = s.SampleCount;
     requireSamples(s);
     const double half = halfSampleCount(s);
+    if (progress && progress->cancelRequested.load(std::memory_order_relaxed))
+        throw SearchCancelled{};
 
     // What stays the same over the sweep. If it already fails, the reference
     // names the fault at sample 0.
@@ -319,37 +471,50 @@ void SweepGeneratorReactance(CircuitState& s, SearchProgress* progress)
                        splat(er),
                        splat(ei)};
 
-    // Samples 0 .. N-1 in blocks; sample N goes through the reference so the
-    // working fields and cells end exactly as the reference leaves them.
-    BlockTemps t;
-    const std::int64_t last = n - 1;
-    for (std::int64_t first = 0; first <= last; first += kBlock) {
-        const std::int64_t count = std::min(kBlock, last - first + 1);
-        // A cheap look every 64 Ki samples: well under a millisecond apart.
-        if (progress && first % 65536 == 0) {
-            if (progress->cancelRequested.load(std::memory_order_relaxed))
-                throw SearchCancelled{};
-            progress->samplesDone.store(first, std::memory_order_relaxed);
+    // Samples 0 .. N-1 through the fast kernel in static chunks, one a
+    // thread; each thread first touches the pages it fills.
+    const std::vector<std::int64_t> starts = chunkStarts(n, threads, kBlock);
+    const std::size_t chunks = starts.size() - 1;
+    std::vector<ChunkOutcome> outcomes(chunks);
+    SweepRun run{s, v, progress};
+    runChunks(chunks, [&](std::size_t c) {
+        try {
+            run.chunk(starts[c], starts[c + 1], outcomes[c]);
+        } catch (...) {
+            outcomes[c].error = std::current_exception();
         }
-        fillIndices(t, first, last);
-        if (computeBlock(v, t)) {
-            commit(s.ImZeSamples, t.x, first, count);
-            commit(s.ReZLSamples, t.reZout, first, count);
-            commit(s.ImZLSamples, t.negImZout, first, count);
-            commit(s.PowerSamples, t.power, first, count);
-        } else {
-            // Nothing of this block was stored; the reference finds the
-            // sample and the cause.
-            for (std::int64_t i = first; i < first + count; ++i)
-                referenceSample(s, i, half);
+    });
+    for (const ChunkOutcome& outcome : outcomes) {
+        if (outcome.error)
+            std::rethrow_exception(outcome.error);
+    }
+    for (const ChunkOutcome& outcome : outcomes) {
+        if (outcome.cancelled)
+            throw SearchCancelled{};
+    }
+
+    // The working fields are the reference's own: it runs again from the
+    // sample before the lowest faulting block (which it stops in), or on
+    // the last two samples, so every field ends as the reference leaves it.
+    std::int64_t resume = n - 1;
+    for (const ChunkOutcome& outcome : outcomes) {
+        if (outcome.faultBlock >= 0) {
+            resume = std::max<std::int64_t>(outcome.faultBlock - 1, 0);
+            break;
         }
     }
-    referenceSample(s, n, half);
+    for (std::int64_t i = resume; i <= n; ++i)
+        referenceSample(s, i, half);
     if (progress)
         progress->samplesDone.store(n + 1, std::memory_order_relaxed);
 }
 
 void FindMaximumPower(CircuitState& s)
+{
+    FindMaximumPower(s, ScanThreadCount(s.SampleCount));
+}
+
+void FindMaximumPower(CircuitState& s, int threads)
 {
     const std::int64_t n = s.SampleCount;
     if (s.PowerSamples.empty() || (n >= 0 && s.PowerSamples.size() < at(n) + 1))
@@ -357,10 +522,29 @@ void FindMaximumPower(CircuitState& s)
     const double* powers = s.PowerSamples.data();
     double maxPower = powers[0];
     std::int32_t maxIndex = s.MaxIndex;
-    for (std::int64_t i = 0; i <= n; ++i) {
-        if (powers[i] >= maxPower) {
-            maxPower = powers[i];
-            maxIndex = static_cast<std::int32_t>(i);
+    if (threads <= 1 || n < 1 || std::isnan(powers[0])) {
+        for (std::int64_t i = 0; i <= n; ++i) {
+            if (powers[i] >= maxPower) {
+                maxPower = powers[i];
+                maxIndex = static_cast<std::int32_t>(i);
+            }
+        }
+    } else {
+        // Each chunk gives the last of its largest powers; a later chunk wins
+        // a tie, as a later sample does in one pass. A NaN is passed over in
+        // both; only a NaN at sample 0 (left to the single pass) sticks.
+        const std::vector<std::int64_t> starts = chunkStarts(n + 1, threads, 8);
+        const std::size_t chunks = starts.size() - 1;
+        std::vector<double> chunkMax(chunks);
+        std::vector<std::int64_t> chunkIndex(chunks);
+        runChunks(chunks, [&](std::size_t c) {
+            scanChunk(powers, starts[c], starts[c + 1], chunkMax[c], chunkIndex[c]);
+        });
+        for (std::size_t c = 0; c < chunks; ++c) {
+            if (chunkIndex[c] >= 0 && chunkMax[c] >= maxPower) {
+                maxPower = chunkMax[c];
+                maxIndex = static_cast<std::int32_t>(chunkIndex[c]);
+            }
         }
     }
     if (n >= 0)
@@ -373,13 +557,14 @@ std::uint64_t SampleArrayBytes(std::int32_t n)
 {
     if (n < -2)
         return 0;
-    return 4 * sizeof(double) * static_cast<std::uint64_t>(static_cast<std::int64_t>(n) + 2);
+    return 4 *
+           SampleArray::storageBytes(static_cast<std::uint64_t>(static_cast<std::int64_t>(n) + 2));
 }
 
 std::uint64_t HeldSampleArrayBytes(const CircuitState& s)
 {
-    return sizeof(double) * (s.ImZeSamples.capacity() + s.ReZLSamples.capacity() +
-                             s.ImZLSamples.capacity() + s.PowerSamples.capacity());
+    return std::uint64_t{s.ImZeSamples.heldBytes()} + s.ReZLSamples.heldBytes() +
+           s.ImZLSamples.heldBytes() + s.PowerSamples.heldBytes();
 }
 
 void ResetSampleArrays(CircuitState& s)
@@ -387,23 +572,21 @@ void ResetSampleArrays(CircuitState& s)
     if (s.SampleCount < -1 || s.SampleCount > 2147483646)
         throw std::length_error("SampleCount outside -1 .. 2147483646");
     const std::size_t count = at(static_cast<std::int64_t>(s.SampleCount) + 2);
+    SampleArray* arrays[] = {&s.ImZeSamples, &s.ReZLSamples, &s.ImZLSamples, &s.PowerSamples};
 
     // Storage that cannot be reused goes back first, so the old and the new
-    // arrays are never held together.
-    releaseUnlessReusable(s.ImZeSamples, count);
-    releaseUnlessReusable(s.ReZLSamples, count);
-    releaseUnlessReusable(s.ImZLSamples, count);
-    releaseUnlessReusable(s.PowerSamples, count);
+    // arrays are never held together. No element is written here: the
+    // threads of the sweep touch each page first.
+    for (SampleArray* array : arrays) {
+        if (!array->reusableFor(count, kSampleArraySlack))
+            array->release();
+    }
     try {
-        s.ImZeSamples.assign(count, 0.0);
-        s.ReZLSamples.assign(count, 0.0);
-        s.ImZLSamples.assign(count, 0.0);
-        s.PowerSamples.assign(count, 0.0);
+        for (SampleArray* array : arrays)
+            array->resize(count, kSampleArraySlack);
     } catch (const std::bad_alloc&) {
-        std::vector<double>().swap(s.ImZeSamples);
-        std::vector<double>().swap(s.ReZLSamples);
-        std::vector<double>().swap(s.ImZLSamples);
-        std::vector<double>().swap(s.PowerSamples);
+        for (SampleArray* array : arrays)
+            array->release();
         throw;
     }
 }

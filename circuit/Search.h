@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 struct CircuitState;
 struct SearchProgress;
@@ -19,7 +20,20 @@ struct SearchProgress;
 // The arrays must hold at least SampleCount + 1 elements.
 // With a progress record, the sweep counts its samples in it and throws
 // SearchCancelled soon after a cancel is requested.
+// Runs on SweepThreadCount(SampleCount) threads, each on a static chunk of
+// the samples; the result does not depend on the thread count.
 void SweepGeneratorReactance(CircuitState& s, SearchProgress* progress = nullptr);
+
+// The same on exactly that many threads (at most one a block of samples).
+void SweepGeneratorReactance(CircuitState& s, SearchProgress* progress, int threads);
+
+// The threads the sweep and the scan use for N samples: every usable CPU,
+// as far as each thread gets enough samples to pay for starting it.
+int SweepThreadCount(std::int32_t sampleCount);
+int ScanThreadCount(std::int32_t sampleCount);
+
+// The first sample of each chunk of the sweep on that many threads, then N.
+std::vector<std::int64_t> SweepChunkStarts(std::int32_t sampleCount, int threads);
 
 // The same sweep one sample at a time through MatchLoadToOutput and
 // ComputeSweepLoadCurrent: the definition the fast sweep is held to.
@@ -33,20 +47,24 @@ void MatchLoadToOutput(CircuitState& s);
 void ComputeSweepLoadCurrent(CircuitState& s);
 
 // MaxPower and MaxIndex over PowerSamples[0..SampleCount]; among equal
-// powers the later sample wins.
+// powers the later sample wins. Runs on ScanThreadCount(SampleCount)
+// threads, or on exactly that many.
 void FindMaximumPower(CircuitState& s);
+void FindMaximumPower(CircuitState& s, int threads);
 
-// Bytes the four arrays take for n samples: 4 arrays of n + 2 doubles.
+// Bytes the four arrays take for n samples: 4 arrays of n + 2 doubles, each
+// rounded up to its storage (SampleArray::storageBytes).
 std::uint64_t SampleArrayBytes(std::int32_t n);
 
-// Bytes the four arrays hold now (their capacity).
+// Bytes the four arrays hold now (their storage).
 std::uint64_t HeldSampleArrayBytes(const CircuitState& s);
 
-// The four arrays anew with SampleCount + 2 zeroed elements each (in the
-// order ImZe, ReZL, ImZL, Power). Storage already held is reused when it is
-// at most a small constant larger than needed; otherwise it is released
+// The four arrays anew with SampleCount + 2 elements each (in the order
+// ImZe, ReZL, ImZL, Power), their values unspecified: the sweep writes every
+// element it shows. Storage already held is reused when it is no larger than
+// the storage for a small constant more elements; otherwise it is released
 // before the new arrays are made, so the arrays never hold more than
-// SampleArrayBytes(SampleCount) plus that constant. Throws std::bad_alloc,
+// storage for SampleCount + 2 plus that constant. Throws std::bad_alloc,
 // leaving the arrays empty. SampleCount must be from -1 to 2147483646.
 void ResetSampleArrays(CircuitState& s);
 

@@ -7,6 +7,13 @@ if(TREVALO1_SANITIZE)
     -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   target_link_options(trevalo1_options INTERFACE -fsanitize=address,undefined)
 endif()
+if(TREVALO1_SANITIZE_THREAD)
+  if(TREVALO1_SANITIZE)
+    message(FATAL_ERROR "The thread sanitizer does not mix with the address sanitizer")
+  endif()
+  target_compile_options(trevalo1_options INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
+  target_link_options(trevalo1_options INTERFACE -fsanitize=thread)
+endif()
 
 add_library(trevalo1_warnings INTERFACE)
 target_compile_options(trevalo1_warnings INTERFACE

@@ -3,6 +3,7 @@
 # headless. Exits non-zero on any failure.
 #   test.sh            the release build (preset ci)
 #   test.sh asan-ubsan the same under address and undefined-behaviour sanitizers
+#   test.sh tsan       the circuit and search command suites under the thread sanitizer
 set -euo pipefail
 cd "$(dirname "$0")/.."
 preset="${1:-ci}"

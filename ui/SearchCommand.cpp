@@ -26,7 +26,7 @@ constexpr std::array<int, 11> kCheckOrder{1, 2, 3, 4, 5, 6, 7, 8, 9, kRowK, kRow
 struct Output
 {
     std::string_view label;
-    std::vector<double> CircuitState::*samples;
+    SampleArray CircuitState::*samples;
 };
 
 constexpr std::array<Output, 4> kOutputs{{

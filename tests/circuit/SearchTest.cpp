@@ -1,11 +1,13 @@
 #include "Search.h"
 #include "ArithmeticFault.h"
 #include "CircuitState.h"
+#include "SameState.h"
 #include "StartUpTwoPort.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <optional>
@@ -52,50 +54,6 @@ void expectSample(const CircuitState& s, const Sample& e)
     expectNear(s.ReZLSamples[i], e.reZL);
     expectNear(s.ImZLSamples[i], e.imZL);
     expectNear(s.PowerSamples[i], e.power);
-}
-
-bool sameBits(double a, double b)
-{
-    return std::memcmp(&a, &b, sizeof a) == 0;
-}
-
-// Every double and every integer the search can touch, to the last bit.
-void expectSameState(const CircuitState& fast, const CircuitState& reference)
-{
-    static const std::vector<std::pair<const char*, double CircuitState::*>> doubles = {
-        {"E", &CircuitState::E},           {"ReZ11", &CircuitState::ReZ11},
-        {"ImZ11", &CircuitState::ImZ11},   {"ReZ12", &CircuitState::ReZ12},
-        {"ImZ12", &CircuitState::ImZ12},   {"ReZ21", &CircuitState::ReZ21},
-        {"ImZ21", &CircuitState::ImZ21},   {"ReZ22", &CircuitState::ReZ22},
-        {"ImZ22", &CircuitState::ImZ22},   {"ReZe", &CircuitState::ReZe},
-        {"ImZe", &CircuitState::ImZe},     {"ReZL", &CircuitState::ReZL},
-        {"ImZL", &CircuitState::ImZL},     {"ReZi", &CircuitState::ReZi},
-        {"ImZi", &CircuitState::ImZi},     {"ReZout", &CircuitState::ReZout},
-        {"ImZout", &CircuitState::ImZout}, {"OpA", &CircuitState::OpA},
-        {"OpB", &CircuitState::OpB},       {"OpC", &CircuitState::OpC},
-        {"OpD", &CircuitState::OpD},       {"ResRe", &CircuitState::ResRe},
-        {"ResIm", &CircuitState::ResIm},   {"ILRe", &CircuitState::ILRe},
-        {"ILIm", &CircuitState::ILIm},     {"MaxPower", &CircuitState::MaxPower},
-    };
-    for (const auto& [name, field] : doubles)
-        EXPECT_TRUE(sameBits(fast.*field, reference.*field))
-            << name << ": " << fast.*field << " vs " << reference.*field;
-    EXPECT_EQ(fast.SampleIndex, reference.SampleIndex);
-    EXPECT_EQ(fast.MaxIndex, reference.MaxIndex);
-
-    static const std::vector<std::pair<const char*, std::vector<double> CircuitState::*>> arrays = {
-        {"ImZeSamples", &CircuitState::ImZeSamples},
-        {"ReZLSamples", &CircuitState::ReZLSamples},
-        {"ImZLSamples", &CircuitState::ImZLSamples},
-        {"PowerSamples", &CircuitState::PowerSamples}};
-    for (const auto& [name, array] : arrays) {
-        const std::vector<double>& a = fast.*array;
-        const std::vector<double>& b = reference.*array;
-        ASSERT_EQ(a.size(), b.size()) << name;
-        for (std::size_t i = 0; i < a.size(); ++i)
-            ASSERT_TRUE(sameBits(a[i], b[i]))
-                << name << "[" << i << "]: " << a[i] << " vs " << b[i];
-    }
 }
 
 TEST(Search, default_inputs_choose_sample_5001)
@@ -180,12 +138,12 @@ class FindMaximumPowerScan : public testing::TestWithParam<Scan>
 TEST_P(FindMaximumPowerScan, picks_the_last_of_the_largest_powers)
 {
     CircuitState s;
-    s.PowerSamples = GetParam().powers;
+    SetSamples(s.PowerSamples, GetParam().powers);
     s.SampleCount = static_cast<std::int32_t>(s.PowerSamples.size()) - 2;
     s.MaxIndex = -7;
     FindMaximumPower(s);
     EXPECT_EQ(s.MaxIndex, GetParam().expected);
-    EXPECT_TRUE(sameBits(s.MaxPower, s.PowerSamples[static_cast<std::size_t>(s.MaxIndex)]));
+    EXPECT_TRUE(SameBits(s.MaxPower, s.PowerSamples[static_cast<std::size_t>(s.MaxIndex)]));
     EXPECT_EQ(s.SampleIndex, s.SampleCount);
 }
 
@@ -203,7 +161,7 @@ TEST(FindMaximumPower, keeps_an_earlier_index_when_there_is_no_sample)
 {
     CircuitState s;
     s.SampleCount = -1;
-    s.PowerSamples = {0.0};
+    SetSamples(s.PowerSamples, {0.0});
     s.MaxIndex = 42;
     FindMaximumPower(s);
     EXPECT_EQ(s.MaxIndex, 42);
@@ -235,8 +193,7 @@ TEST_P(FastSweep, leaves_every_double_as_the_reference_does)
     search(fast);
     SweepGeneratorReactanceReference(reference);
     FindMaximumPower(reference);
-    expectSameState(fast, reference);
-    EXPECT_EQ(fast.PowerSamples.back(), 0.0);
+    ExpectSameState(fast, reference, fast.PowerSamples.size() - 1);
 }
 
 std::vector<Inputs> comparisonInputs()
@@ -328,12 +285,9 @@ TEST_P(SweepFault, stops_at_its_sample_in_both_sweeps_alike)
     EXPECT_EQ(referenceFault->sample(), expected.sample);
     EXPECT_EQ(referenceFault->kind(), expected.kind);
     EXPECT_EQ(referenceFault->divisor(), expected.divisor);
-    // The arrays stay partly filled, the same way; nothing after the sample.
-    expectSameState(fast, reference);
-    if (expected.sample + 1 < fast.SampleCount) {
-        EXPECT_TRUE(
-            sameBits(fast.PowerSamples[static_cast<std::size_t>(expected.sample) + 1], 0.0));
-    }
+    // The arrays are filled the same way up to the sample; what comes after
+    // it is never shown.
+    ExpectSameState(fast, reference, static_cast<std::size_t>(expected.sample) + 1);
     EXPECT_EQ(fast.MaxIndex, 17);
 }
 
@@ -403,19 +357,25 @@ INSTANTIATE_TEST_SUITE_P(
                           0, FaultKind::OutOfRange, FaultDivisor::None}),
     [](const auto& row) { return row.param.name; });
 
-TEST(ResetSampleArrays, makes_N_plus_2_zeros_whatever_the_arrays_held)
+TEST(ResetSampleArrays, makes_N_plus_2_elements_whatever_the_arrays_held)
 {
     CircuitState s = defaults(1000);
     search(s);
-    for (const std::int32_t n : {990, 5000, -1, 3}) {
+    for (const std::int32_t n : {990, 300000, 5000, -1, 3}) {
         s.SampleCount = n;
         ResetSampleArrays(s);
         for (const auto* array :
              {&s.ImZeSamples, &s.ReZLSamples, &s.ImZLSamples, &s.PowerSamples}) {
             ASSERT_EQ(array->size(), static_cast<std::size_t>(n + 2));
-            for (double value : *array)
-                ASSERT_TRUE(sameBits(value, 0.0));
+            // Large arrays lie on whole huge pages.
+            const auto address = reinterpret_cast<std::uintptr_t>(array->data());
+            if (array->size() * sizeof(double) >= (2u << 20)) {
+                EXPECT_EQ(address % (2u << 20), 0u);
+            } else if (!array->empty()) {
+                EXPECT_EQ(address % 4096, 0u);
+            }
         }
+        EXPECT_GE(HeldSampleArrayBytes(s), SampleArrayBytes(n)) << n;
     }
 }
 
@@ -429,9 +389,14 @@ TEST(ResetSampleArrays, gives_back_storage_when_N_drops_a_lot)
               SampleArrayBytes(10) + 4 * sizeof(double) * kSampleArraySlack);
 }
 
-TEST(SampleArrayBytes, is_32_bytes_per_element_of_the_four_arrays)
+// 8 bytes an element, each array rounded up to 4 KiB below 2 MiB and to
+// 2 MiB from there on.
+TEST(SampleArrayBytes, counts_each_array_rounded_up_to_its_pages)
 {
-    EXPECT_EQ(SampleArrayBytes(10000), 320064u);
+    EXPECT_EQ(SampleArrayBytes(-1), 4u * 4096);
+    EXPECT_EQ(SampleArrayBytes(10000), 4u * 20 * 4096);
+    EXPECT_EQ(SampleArrayBytes(262142), 4u * (2u << 20));
+    EXPECT_EQ(SampleArrayBytes(262143), 4u * (4u << 20));
     EXPECT_EQ(SampleArrayBytes(2147483646), 68719476736u);
 }
 

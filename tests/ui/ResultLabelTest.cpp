@@ -16,6 +16,7 @@
 #include <bit>
 #include <charconv>
 #include <cstdint>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -28,9 +29,11 @@ struct ResultRow
     bool search; // written by the search, else by the analysis
 };
 
-double searchResult(const CircuitState& s, const std::vector<double>& samples)
+double searchResult(const CircuitState& s, const SampleArray& samples)
 {
-    return samples.at(static_cast<std::size_t>(s.MaxIndex));
+    // NaN compares unequal to any caption's value, so a bad index fails the test.
+    const auto i = static_cast<std::size_t>(s.MaxIndex);
+    return i < samples.size() ? samples[i] : std::numeric_limits<double>::quiet_NaN();
 }
 
 const ResultRow kResults[] = {

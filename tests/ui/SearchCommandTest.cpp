@@ -115,7 +115,6 @@ void SearchCommandTest::start_up_texts_show_sample_5001_with_the_regional_separa
     for (const auto* samples :
          {&state.ImZeSamples, &state.ReZLSamples, &state.ImZLSamples, &state.PowerSamples}) {
         QCOMPARE(samples->size(), std::size_t{10002});
-        QCOMPARE(samples->back(), 0.0);
     }
 
     // The same again.
@@ -331,7 +330,7 @@ void SearchCommandTest::arrays_that_do_not_fit_are_refused_before_allocating_dat
         << "Memoria insufficiente: N = 2147483646 richiede 68,7 GB per i campioni, ma ne sono "
            "disponibili 14,0 GB.";
     QTest::newRow("megabytes") << "10000000" << qulonglong{100000000}
-                               << "Memoria insufficiente: N = 10000000 richiede 320,0 MB per i "
+                               << "Memoria insufficiente: N = 10000000 richiede 327,2 MB per i "
                                   "campioni, ma ne sono disponibili 87,5 MB.";
     QTest::newRow("just over") << "109374" << qulonglong{4000000}
                                << "Memoria insufficiente: N = 109374 richiede 3,5 MB per i "
@@ -362,14 +361,16 @@ void SearchCommandTest::repeated_search_counts_the_arrays_it_already_holds()
     FakeForm form;
     CircuitState state;
     RecordingMessageBox box;
-    // 3.5 MB for N = 109373 is exactly 7/8 of 4 MB.
-    form.boxes["Text18"] = "109373";
-    search(form, state, box, 4000000);
+    // The arrays for N = 111102 take 4 x 217 pages of 4 KiB: exactly 7/8 of
+    // 4063232 bytes.
+    form.boxes["Text18"] = "111102";
+    search(form, state, box, 4063232);
     QVERIFY(box.messages.isEmpty());
     // With nothing left, the arrays it holds are reused.
     search(form, state, box, 0);
     QVERIFY(box.messages.isEmpty());
-    form.boxes["Text18"] = "109374";
+    // One element more needs a page more.
+    form.boxes["Text18"] = "111103";
     search(form, state, box, 0);
     QCOMPARE(box.messages.size(), 1);
 }
