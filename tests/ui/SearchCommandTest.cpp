@@ -382,10 +382,10 @@ void SearchCommandTest::repeated_search_counts_the_arrays_it_already_holds()
 
 void SearchCommandTest::failed_allocation_is_reported_and_the_program_goes_on()
 {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     QSKIP("an address-space limit and the sanitizer's shadow memory do not mix");
 #elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
     QSKIP("an address-space limit and the sanitizer's shadow memory do not mix");
 #endif
 #endif
