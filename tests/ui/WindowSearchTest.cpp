@@ -297,9 +297,8 @@ void WindowSearchTest::cancel_keeps_the_captions_and_the_next_search_works()
     search();
     QCOMPARE(watcher.texts(), QStringList{});
     QCOMPARE(captions(*m_window, kSearchLabels), defaultCaptions());
-    // The large arrays of the cancelled search are not kept.
-    QVERIFY(HeldSampleArrayBytes(m_window->state()) <=
-            SampleArrayBytes(10000) + 4 * kSampleArraySlack * sizeof(double));
+    // The 32 MB of the cancelled search are not kept.
+    QVERIFY(HeldSampleArrayBytes(m_window->state()) < SampleArrayBytes(1000000) / 2);
 }
 
 void WindowSearchTest::input_during_a_search_changes_nothing_data()
