@@ -1,0 +1,439 @@
+#include "CsvExport.h"
+#include "CircuitState.h"
+#include "LocaleGuard.h"
+#include "RecordingMessageBox.h"
+#include "Search.h"
+#include "StartUpTwoPort.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileDialog>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <vector>
+
+namespace {
+
+using Status = CsvOutcome::Status;
+
+// The samples of a search at the start-up inputs, N = 10, k = 10.
+CircuitState smallSearch()
+{
+    CircuitState s;
+    SetStartUpTwoPort(s);
+    s.K = 10;
+    s.SampleCount = 10;
+    ResetSampleArrays(s);
+    SweepGeneratorReactance(s);
+    FindMaximumPower(s);
+    return s;
+}
+
+// Four columns of one row each.
+struct Row
+{
+    std::vector<double> imZe, reZL, imZL, power;
+    SampleColumns columns() const { return {imZe, reZL, imZL, power}; }
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Row)
+
+namespace {
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+void writeText(const QString& path, const QByteArray& text)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(text), text.size());
+}
+
+bool sameBits(double a, double b)
+{
+    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+}
+
+// The rows of the file read back with from_chars, whatever the locale.
+// Fails the test at the first row that does not read as five numbers.
+std::vector<std::vector<double>> readBack(const QByteArray& text, std::size_t& indexErrors)
+{
+    std::vector<std::vector<double>> columns(4);
+    indexErrors = 0;
+    const QList<QByteArray> lines = text.split('\n');
+    for (qsizetype l = 1; l + 1 < lines.size(); ++l) {
+        const QByteArray& line = lines[l];
+        const char* p = line.constData();
+        const char* end = p + line.size();
+        std::size_t index = 0;
+        auto read = std::from_chars(p, end, index);
+        if (read.ec != std::errc() || index != static_cast<std::size_t>(l - 1))
+            ++indexErrors;
+        p = read.ptr;
+        for (auto& column : columns) {
+            double value = 0;
+            if (p == end || *p != ',')
+                return {};
+            read = std::from_chars(p + 1, end, value);
+            if (read.ec != std::errc())
+                return {};
+            p = read.ptr;
+            column.push_back(value);
+        }
+        if (p != end)
+            return {};
+    }
+    return columns;
+}
+
+// Calls the handler for each modal dialog that opens while it lives; one
+// still up after the watchdog is closed and counted as stuck, so a test
+// never hangs on it.
+class ModalDialogWatcher
+{
+public:
+    explicit ModalDialogWatcher(std::function<void(QWidget*)> handler)
+        : m_handler(std::move(handler))
+    {
+        m_poll.setInterval(5);
+        QObject::connect(&m_poll, &QTimer::timeout, [this] { poll(); });
+        m_poll.start();
+    }
+
+    int seen = 0;
+    int stuck = 0;
+
+private:
+    void poll()
+    {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible()) {
+            m_current = nullptr;
+            return;
+        }
+        if (modal != m_current) {
+            m_current = modal;
+            m_since.start();
+            ++seen;
+            m_handler(modal);
+        } else if (m_since.elapsed() > 10000) {
+            ++stuck;
+            modal->close();
+        }
+    }
+
+    std::function<void(QWidget*)> m_handler;
+    QTimer m_poll;
+    QWidget* m_current = nullptr;
+    QElapsedTimer m_since;
+};
+
+} // namespace
+
+class CsvExportTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { verifyExpectedDecimalPoint(); }
+    void samples_of_a_search_read_back_bit_identical();
+    void rows_are_the_same_text_under_any_regional_settings_data();
+    void rows_are_the_same_text_under_any_regional_settings();
+    void a_non_finite_value_is_refused_and_leaves_no_file_data();
+    void a_non_finite_value_is_refused_and_leaves_no_file();
+    void an_unwritable_path_shows_a_message_and_leaves_no_file_data();
+    void an_unwritable_path_shows_a_message_and_leaves_no_file();
+    void a_cancelled_write_leaves_no_file_and_an_existing_file_untouched_data();
+    void a_cancelled_write_leaves_no_file_and_an_existing_file_untouched();
+    void annulla_in_the_progress_dialog_stops_the_export_and_leaves_the_old_file();
+    void the_file_dialog_asks_for_a_csv_file_and_writes_it_data();
+    void the_file_dialog_asks_for_a_csv_file_and_writes_it();
+};
+
+void CsvExportTest::samples_of_a_search_read_back_bit_identical()
+{
+    const CircuitState s = smallSearch();
+    const SampleColumns samples = SearchSampleColumns(s);
+    QCOMPARE(samples.imZe.size(), std::size_t{11});
+    QCOMPARE(samples.power.data(), s.PowerSamples.data()); // a view, not a copy
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("campioni.csv"));
+    RecordingMessageBox box;
+    QCOMPARE(ExportSamplesCsvTo(nullptr, path, samples, box).status, Status::Written);
+    QVERIFY(box.messages.isEmpty());
+
+    const QByteArray text = readAll(path);
+    QVERIFY(text.startsWith("indice,Im(Ze),Re(ZL),Im(ZL),P\n"));
+    QVERIFY(text.endsWith('\n'));
+    QVERIFY(!text.contains('\r'));
+    QCOMPARE(text.count('\n'), 12);
+
+    std::size_t indexErrors = 0;
+    const auto columns = readBack(text, indexErrors);
+    QCOMPARE(indexErrors, std::size_t{0});
+    QCOMPARE(columns.size(), std::size_t{4});
+    const std::array<std::span<const double>, 4> expected{samples.imZe, samples.reZL, samples.imZL,
+                                                          samples.power};
+    for (std::size_t c = 0; c < 4; ++c) {
+        QCOMPARE(columns[c].size(), std::size_t{11});
+        for (std::size_t i = 0; i < 11; ++i)
+            QVERIFY2(sameBits(columns[c][i], expected[c][i]),
+                     qPrintable(QStringLiteral("column %1, row %2").arg(c).arg(i)));
+    }
+}
+
+void CsvExportTest::rows_are_the_same_text_under_any_regional_settings_data()
+{
+    QTest::addColumn<Row>("row");
+    QTest::addColumn<QByteArray>("expected");
+
+    const double tiny = std::numeric_limits<double>::denorm_min();
+    const double huge = std::numeric_limits<double>::max();
+    QTest::newRow("fractions") << Row{{-0.1}, {2.5}, {1.0 / 3}, {123456.789}}
+                               << QByteArray("0,-0.1,2.5,0.3333333333333333,123456.789\n");
+    QTest::newRow("zeros keep their sign")
+        << Row{{0.0}, {-0.0}, {0.0}, {-0.0}} << QByteArray("0,0,-0,0,-0\n");
+    QTest::newRow("extremes") << Row{{huge}, {-tiny}, {1e-300}, {1e21}}
+                              << QByteArray("0,1.7976931348623157e+308,-5e-324,1e-300,1e+21\n");
+    QTest::newRow("integers") << Row{{-1234}, {1e15}, {7}, {100}}
+                              << QByteArray("0,-1234,1e+15,7,100\n");
+}
+
+void CsvExportTest::rows_are_the_same_text_under_any_regional_settings()
+{
+    QFETCH(Row, row);
+    QFETCH(QByteArray, expected);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("riga.csv"));
+    QCOMPARE(WriteSamplesCsv(path, row.columns()).status, Status::Written);
+    QCOMPARE(readAll(path), QByteArray("indice,Im(Ze),Re(ZL),Im(ZL),P\n") + expected);
+}
+
+void CsvExportTest::a_non_finite_value_is_refused_and_leaves_no_file_data()
+{
+    QTest::addColumn<Row>("row");
+    QTest::addColumn<QString>("column");
+
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    QTest::newRow("nan Im(Ze)") << Row{{1, nan}, {1, 1}, {1, 1}, {1, 1}} << "Im(Ze)";
+    QTest::newRow("inf Re(ZL)") << Row{{1, 1}, {1, inf}, {1, 1}, {1, 1}} << "Re(ZL)";
+    QTest::newRow("-inf Im(ZL)") << Row{{1, 1}, {1, 1}, {1, -inf}, {1, 1}} << "Im(ZL)";
+    QTest::newRow("nan P") << Row{{1, 1}, {1, 1}, {1, 1}, {1, nan}} << "P";
+}
+
+void CsvExportTest::a_non_finite_value_is_refused_and_leaves_no_file()
+{
+    QFETCH(Row, row);
+    QFETCH(QString, column);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("campioni.csv"));
+    writeText(path, "vecchio\n");
+    RecordingMessageBox box;
+    QCOMPARE(ExportSamplesCsvTo(nullptr, path, row.columns(), box).status, Status::Failed);
+    QCOMPARE(
+        box.messages,
+        QStringList{QStringLiteral("Impossibile esportare i campioni in «%1»: al campione 1 il "
+                                   "valore di %2 non è un numero finito. Il file non è stato "
+                                   "salvato; un file già esistente con lo stesso nome non è "
+                                   "stato modificato.")
+                        .arg(path, column)});
+    QCOMPARE(readAll(path), QByteArray("vecchio\n"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"campioni.csv"});
+}
+
+void CsvExportTest::an_unwritable_path_shows_a_message_and_leaves_no_file_data()
+{
+    // The tests run as root, whom no permission stops: these paths fail for
+    // everyone.
+    QTest::addColumn<QString>("relative");
+    QTest::newRow("folder that does not exist") << "mancante/campioni.csv";
+    QTest::newRow("path that is a folder") << "cartella";
+    QTest::newRow("inside /proc") << "/proc/trevalo1-campioni.csv";
+}
+
+void CsvExportTest::an_unwritable_path_shows_a_message_and_leaves_no_file()
+{
+    QFETCH(QString, relative);
+
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("cartella")));
+    const QString path = relative.startsWith('/') ? relative : dir.filePath(relative);
+    const Row row{{1}, {2}, {3}, {4}};
+    RecordingMessageBox box;
+    const CsvOutcome outcome = ExportSamplesCsvTo(nullptr, path, row.columns(), box);
+    QCOMPARE(outcome.status, Status::Failed);
+    QCOMPARE(box.messages, QStringList{outcome.message});
+    const QString start = QStringLiteral("Impossibile creare il file «%1»: ").arg(path);
+    QVERIFY2(outcome.message.startsWith(start), qPrintable(outcome.message));
+    QVERIFY(outcome.message.size() > start.size() + 1); // a cause follows
+    QVERIFY(!QFileInfo(path).isFile());
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{});
+}
+
+void CsvExportTest::a_cancelled_write_leaves_no_file_and_an_existing_file_untouched_data()
+{
+    QTest::addColumn<bool>("existing");
+    QTest::addColumn<int>("rows");
+    QTest::newRow("new file, one buffer") << false << 3;
+    QTest::newRow("existing file, one buffer") << true << 3;
+    QTest::newRow("existing file, many buffers") << true << 200000;
+}
+
+void CsvExportTest::a_cancelled_write_leaves_no_file_and_an_existing_file_untouched()
+{
+    QFETCH(bool, existing);
+    QFETCH(int, rows);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("campioni.csv"));
+    if (existing)
+        writeText(path, "vecchio\n");
+    const std::vector<double> values(static_cast<std::size_t>(rows), 0.125);
+    CsvProgress progress;
+    progress.cancelRequested = true;
+    const CsvOutcome outcome = WriteSamplesCsv(path, {values, values, values, values}, &progress);
+    QCOMPARE(outcome.status, Status::Cancelled);
+    QVERIFY(outcome.message.isEmpty());
+    const QStringList expected = existing ? QStringList{"campioni.csv"} : QStringList{};
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), expected);
+    if (existing)
+        QCOMPARE(readAll(path), QByteArray("vecchio\n"));
+}
+
+void CsvExportTest::annulla_in_the_progress_dialog_stops_the_export_and_leaves_the_old_file()
+{
+    QWidget window;
+    window.resize(400, 300);
+    auto* button = new QPushButton(QStringLiteral("Cerca"), &window);
+    int clicks = 0;
+    connect(button, &QPushButton::clicked, [&clicks] { ++clicks; });
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("campioni.csv"));
+    writeText(path, "vecchio\n");
+    // Long enough that the dialog shows: many seconds of rows.
+    std::vector<double> values(20000000);
+    for (std::size_t i = 0; i < values.size(); ++i)
+        values[i] = static_cast<double>(i) / 3;
+
+    QString title, label, cancelText;
+    Qt::WindowModality modality = Qt::NonModal;
+    ModalDialogWatcher watcher([&](QWidget* modal) {
+        auto* dialog = qobject_cast<QProgressDialog*>(modal);
+        if (!dialog) {
+            modal->close();
+            return;
+        }
+        title = dialog->windowTitle();
+        label = dialog->labelText();
+        modality = dialog->windowModality();
+        // Through the window system, as a user's click: the window takes none meanwhile.
+        QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {},
+                          button->mapTo(&window, button->rect().center()));
+        const auto buttons = dialog->findChildren<QPushButton*>();
+        if (buttons.size() == 1) {
+            cancelText = buttons.front()->text();
+            QTest::mouseClick(buttons.front(), Qt::LeftButton);
+        } else {
+            dialog->cancel();
+        }
+    });
+
+    RecordingMessageBox box;
+    const CsvOutcome outcome =
+        ExportSamplesCsvTo(&window, path, {values, values, values, values}, box);
+    QCOMPARE(outcome.status, Status::Cancelled);
+    QCOMPARE(watcher.seen, 1);
+    QCOMPARE(watcher.stuck, 0);
+    QCOMPARE(title, QStringLiteral("Trevalo1"));
+    QCOMPARE(cancelText, QStringLiteral("Annulla"));
+    QCOMPARE(label, QStringLiteral("Esportazione dei campioni in «campioni.csv»…"));
+    QCOMPARE(modality, Qt::WindowModal);
+    QCOMPARE(clicks, 0);
+    QVERIFY(box.messages.isEmpty());
+    QCOMPARE(readAll(path), QByteArray("vecchio\n"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"campioni.csv"});
+}
+
+void CsvExportTest::the_file_dialog_asks_for_a_csv_file_and_writes_it_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("cancelled") << ""
+                               << "";
+    QTest::newRow("name without suffix") << "risultati"
+                                         << "risultati.csv";
+    QTest::newRow("name with suffix") << "dati.csv"
+                                      << "dati.csv";
+}
+
+void CsvExportTest::the_file_dialog_asks_for_a_csv_file_and_writes_it()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, written);
+
+    QTemporaryDir dir;
+    QString title;
+    QStringList filters;
+    bool saves = false;
+    ModalDialogWatcher watcher([&](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        if (!dialog) {
+            modal->close();
+            return;
+        }
+        title = dialog->windowTitle();
+        filters = dialog->nameFilters();
+        saves = dialog->acceptMode() == QFileDialog::AcceptSave;
+        if (typed.isEmpty()) {
+            dialog->reject();
+        } else {
+            dialog->setDirectory(dir.path());
+            dialog->selectFile(typed);
+            QMetaObject::invokeMethod(dialog, "accept"); // a protected slot
+        }
+    });
+
+    const CircuitState s = smallSearch();
+    RecordingMessageBox box;
+    ExportSamplesCsv(nullptr, SearchSampleColumns(s), box);
+    QCOMPARE(watcher.seen, 1);
+    QCOMPARE(watcher.stuck, 0);
+    QCOMPARE(title, QStringLiteral("Esporta campioni (CSV)"));
+    QCOMPARE(filters, QStringList{QStringLiteral("File CSV (*.csv)")});
+    QVERIFY(saves);
+    QVERIFY(box.messages.isEmpty());
+    const QStringList expected = written.isEmpty() ? QStringList{} : QStringList{written};
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), expected);
+    if (!written.isEmpty())
+        QVERIFY(readAll(dir.filePath(written)).startsWith("indice,Im(Ze),Re(ZL),Im(ZL),P\n"));
+}
+
+QTEST_MAIN(CsvExportTest)
+#include "CsvExportTest.moc"

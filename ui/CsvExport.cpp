@@ -1,0 +1,298 @@
+#include "CsvExport.h"
+
+#include "CircuitState.h"
+#include "MessageBox.h"
+
+#include <QDir>
+#include <QEventLoop>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QProgressDialog>
+#include <QSaveFile>
+#include <QTimer>
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <thread>
+
+namespace {
+
+// Large enough that a write call costs little per row, small enough that a
+// cancel is seen within a few milliseconds.
+constexpr std::size_t kBufferBytes = std::size_t{1} << 21;
+// A write shorter than this never shows the dialog.
+constexpr int kDialogDelayMs = 250;
+constexpr int kPollMs = 50;
+constexpr int kProgressSteps = 1000;
+
+constexpr std::array<const char*, 4> kColumnNames{"Im(Ze)", "Re(ZL)", "Im(ZL)", "P"};
+
+QString fileText(const QString& path)
+{
+    return QStringLiteral("«%1»").arg(QDir::toNativeSeparators(path));
+}
+
+QString causeText(const QSaveFile& file)
+{
+    const QString cause = file.errorString();
+    return cause.isEmpty() ? QStringLiteral("errore sconosciuto") : cause;
+}
+
+const QString kNothingChanged =
+    QStringLiteral(" Il file non è stato salvato; un file già esistente con lo stesso nome non è "
+                   "stato modificato.");
+
+QString createMessage(const QString& path, const QSaveFile& file)
+{
+    return QStringLiteral("Impossibile creare il file %1: %2.")
+        .arg(fileText(path), causeText(file));
+}
+
+QString writeMessage(const QString& path, const QSaveFile& file)
+{
+    return QStringLiteral("Impossibile scrivere il file %1: %2.")
+               .arg(fileText(path), causeText(file)) +
+           kNothingChanged;
+}
+
+QString commitMessage(const QString& path, const QSaveFile& file)
+{
+    return QStringLiteral("Impossibile completare il file %1: %2.")
+               .arg(fileText(path), causeText(file)) +
+           kNothingChanged;
+}
+
+QString nonFiniteMessage(const QString& path, std::size_t row, std::size_t column)
+{
+    return QStringLiteral("Impossibile esportare i campioni in %1: al campione %2 il valore di %3 "
+                          "non è un numero finito.")
+               .arg(fileText(path))
+               .arg(row)
+               .arg(QLatin1String(kColumnNames[column])) +
+           kNothingChanged;
+}
+
+QString columnsMessage(const QString& path)
+{
+    return QStringLiteral("Impossibile esportare i campioni in %1: le colonne non hanno lo stesso "
+                          "numero di valori.")
+        .arg(fileText(path));
+}
+
+CsvOutcome failed(QString message)
+{
+    return {CsvOutcome::Status::Failed, std::move(message)};
+}
+
+char* appendDouble(char* out, double value)
+{
+    return std::to_chars(out, out + 24, value).ptr;
+}
+
+// The first column holding a non-finite value in row i, or 4.
+std::size_t nonFiniteColumn(std::size_t i, const SampleColumns& s)
+{
+    const std::array<double, 4> row{s.imZe[i], s.reZL[i], s.imZL[i], s.power[i]};
+    for (std::size_t c = 0; c < row.size(); ++c) {
+        if (!std::isfinite(row[c]))
+            return c;
+    }
+    return row.size();
+}
+
+bool cancelled(const CsvProgress* progress)
+{
+    return progress && progress->cancelRequested.load(std::memory_order_relaxed);
+}
+
+} // namespace
+
+SampleColumns SearchSampleColumns(const CircuitState& state)
+{
+    if (state.SampleCount < 0)
+        return {};
+    const auto rows = static_cast<std::size_t>(state.SampleCount) + 1;
+    if (state.ImZeSamples.size() < rows || state.ReZLSamples.size() < rows ||
+        state.ImZLSamples.size() < rows || state.PowerSamples.size() < rows)
+        return {};
+    return {{state.ImZeSamples.data(), rows},
+            {state.ReZLSamples.data(), rows},
+            {state.ImZLSamples.data(), rows},
+            {state.PowerSamples.data(), rows}};
+}
+
+char* FormatSampleRow(char* out, std::size_t i, const SampleColumns& samples)
+{
+    out = std::to_chars(out, out + 20, i).ptr;
+    *out++ = ',';
+    out = appendDouble(out, samples.imZe[i]);
+    *out++ = ',';
+    out = appendDouble(out, samples.reZL[i]);
+    *out++ = ',';
+    out = appendDouble(out, samples.imZL[i]);
+    *out++ = ',';
+    out = appendDouble(out, samples.power[i]);
+    *out++ = '\n';
+    return out;
+}
+
+CsvOutcome WriteSamplesCsv(const QString& path, const SampleColumns& samples, CsvProgress* progress)
+{
+    const std::size_t rows = samples.imZe.size();
+    if (samples.reZL.size() != rows || samples.imZL.size() != rows || samples.power.size() != rows)
+        return failed(columnsMessage(path));
+
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return failed(createMessage(path, file));
+
+    // Nothing reaches the path unless commit() runs: every early return
+    // below discards the temporary file.
+    const auto buffer = std::make_unique<char[]>(kBufferBytes);
+    char* const begin = buffer.get();
+    char* const full = begin + kBufferBytes - kMaxSampleRowChars;
+    std::memcpy(begin, kSampleCsvHeader.data(), kSampleCsvHeader.size());
+    char* out = begin + kSampleCsvHeader.size();
+
+    const auto flush = [&]() {
+        const auto bytes = static_cast<qint64>(out - begin);
+        out = begin;
+        return file.write(begin, bytes) == bytes;
+    };
+
+    for (std::size_t i = 0; i < rows; ++i) {
+        if (const std::size_t column = nonFiniteColumn(i, samples); column < 4) {
+            file.cancelWriting();
+            return failed(nonFiniteMessage(path, i, column));
+        }
+        out = FormatSampleRow(out, i, samples);
+        if (out > full) {
+            if (cancelled(progress)) {
+                file.cancelWriting();
+                return {CsvOutcome::Status::Cancelled, {}};
+            }
+            if (!flush()) {
+                const QString message = writeMessage(path, file);
+                file.cancelWriting();
+                return failed(message);
+            }
+            if (progress)
+                progress->rowsDone.store(i + 1, std::memory_order_relaxed);
+        }
+    }
+    if (cancelled(progress)) {
+        file.cancelWriting();
+        return {CsvOutcome::Status::Cancelled, {}};
+    }
+    if (!flush()) {
+        const QString message = writeMessage(path, file);
+        file.cancelWriting();
+        return failed(message);
+    }
+    if (!file.commit())
+        return failed(commitMessage(path, file));
+    if (progress)
+        progress->rowsDone.store(rows, std::memory_order_relaxed);
+    return {CsvOutcome::Status::Written, {}};
+}
+
+CsvOutcome ExportSamplesCsvTo(QWidget* parent, const QString& path, const SampleColumns& samples,
+                              MessageBox& box)
+{
+    const std::size_t rows = samples.imZe.size();
+    CsvProgress progress;
+    CsvOutcome outcome;
+    std::atomic<bool> done{false};
+    QEventLoop loop;
+
+    QProgressDialog dialog(parent);
+    dialog.setObjectName(QStringLiteral("CsvProgressDialog"));
+    dialog.setWindowTitle(QStringLiteral("Trevalo1"));
+    dialog.setWindowModality(Qt::WindowModal);
+    dialog.setLabelText(QStringLiteral("Esportazione dei campioni in %1…")
+                            .arg(fileText(QFileInfo(path).fileName())));
+    dialog.setCancelButtonText(QStringLiteral("Annulla"));
+    dialog.setRange(0, kProgressSteps);
+    dialog.setAutoReset(false);
+    dialog.setAutoClose(false);
+    // Shown below, once the write has taken a while; never by its own timer.
+    dialog.setMinimumDuration(std::numeric_limits<int>::max());
+    QObject::connect(&dialog, &QProgressDialog::canceled, [&progress] {
+        progress.cancelRequested.store(true, std::memory_order_relaxed);
+    });
+
+    QTimer poll;
+    poll.setInterval(kPollMs);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (done.load()) {
+            loop.quit();
+            return;
+        }
+        if (dialog.isVisible() && rows > 0) {
+            const auto written = progress.rowsDone.load(std::memory_order_relaxed);
+            const auto permille = static_cast<int>(static_cast<double>(written) /
+                                                   static_cast<double>(rows) * kProgressSteps);
+            dialog.setValue(permille);
+        }
+    });
+    poll.start();
+
+    {
+        std::jthread worker([&] {
+            outcome = WriteSamplesCsv(path, samples, &progress);
+            done.store(true);
+            QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+        });
+
+        // Until the dialog shows, the window must take no input all the same.
+        QTimer::singleShot(kDialogDelayMs, &loop, &QEventLoop::quit);
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        if (!done.load()) {
+            dialog.show();
+            // The window-modal dialog keeps input from the window; "Annulla"
+            // reaches it. Another quit (the application's) cancels the write.
+            loop.exec();
+            if (!done.load())
+                progress.cancelRequested.store(true, std::memory_order_relaxed);
+        }
+    } // joins the worker
+    poll.stop();
+    dialog.hide();
+
+    if (outcome.status == CsvOutcome::Status::Failed)
+        box.show(outcome.message);
+    return outcome;
+}
+
+QString ChooseSamplesCsvFile(QWidget* parent)
+{
+    QFileDialog dialog(parent, QStringLiteral("Esporta campioni (CSV)"));
+    dialog.setObjectName(QStringLiteral("CsvFileDialog"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilter(QStringLiteral("File CSV (*.csv)"));
+    dialog.setDefaultSuffix(QStringLiteral("csv"));
+    dialog.selectFile(QStringLiteral("campioni.csv"));
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    const QStringList files = dialog.selectedFiles();
+    return files.isEmpty() ? QString() : files.constFirst();
+}
+
+void ExportSamplesCsv(QWidget* parent, const SampleColumns& samples, MessageBox& box)
+{
+    ExportSamplesCsv(parent, samples, box, ChooseSamplesCsvFile);
+}
+
+void ExportSamplesCsv(QWidget* parent, const SampleColumns& samples, MessageBox& box,
+                      const std::function<QString(QWidget*)>& chooseFile)
+{
+    const QString path = chooseFile(parent);
+    if (path.isEmpty())
+        return;
+    ExportSamplesCsvTo(parent, path, samples, box);
+}

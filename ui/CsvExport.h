@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QString>
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string_view>
+
+struct CircuitState;
+class MessageBox;
+class QWidget;
+
+// The samples of a search, one span per column, each of the same length
+// (N + 1). The spans view the window's arrays; nothing is copied.
+struct SampleColumns
+{
+    std::span<const double> imZe, reZL, imZL, power;
+};
+
+// Samples 0..SampleCount of the state's four arrays (the arrays hold one
+// element more than the search writes). Empty when the arrays are shorter.
+SampleColumns SearchSampleColumns(const CircuitState& state);
+
+// The first line of the file, with its line end.
+inline constexpr std::string_view kSampleCsvHeader = "indice,Im(Ze),Re(ZL),Im(ZL),P\n";
+
+// The longest row FormatSampleRow writes: a 20-digit index and four
+// shortest round-trip doubles (at most 24 characters each), the commas and "\n".
+inline constexpr std::size_t kMaxSampleRowChars = 20 + 4 * (1 + 24) + 1;
+
+// Writes row i ("i,Im(Ze),Re(ZL),Im(ZL),P\n") at out, which has room for
+// kMaxSampleRowChars, and returns the end. Every value in the shortest form
+// that reads back to the same double, with ".", whatever the locale; a
+// non-finite value is written as inf, -inf or nan.
+char* FormatSampleRow(char* out, std::size_t i, const SampleColumns& samples);
+
+// What a running write shares with the thread that watches it.
+struct CsvProgress
+{
+    // Rows written so far, 0 .. N + 1; it only grows.
+    std::atomic<std::uint64_t> rowsDone{0};
+    // Set by the watcher; the write stops soon after, leaving no file.
+    std::atomic<bool> cancelRequested{false};
+};
+
+struct CsvOutcome
+{
+    enum class Status { Written, Cancelled, Failed };
+    Status status = Status::Failed;
+    // The Italian message for Failed; empty otherwise.
+    QString message;
+};
+
+// Writes the header and every row to path through a QSaveFile, on the
+// calling thread. A cancel, a failure or a non-finite value leaves no file
+// and any existing file as it was.
+CsvOutcome WriteSamplesCsv(const QString& path, const SampleColumns& samples,
+                           CsvProgress* progress = nullptr);
+
+// WriteSamplesCsv on a worker thread while the window takes no input: a
+// window-modal progress dialog captioned "Trevalo1" with "Annulla" shows
+// when the write takes a while. A failure is shown in box; a cancel is not.
+CsvOutcome ExportSamplesCsvTo(QWidget* parent, const QString& path, const SampleColumns& samples,
+                              MessageBox& box);
+
+// The save dialog captioned "Esporta campioni (CSV)", for .csv files.
+// Returns the chosen path, or an empty string when the user cancelled.
+QString ChooseSamplesCsvFile(QWidget* parent);
+
+// The whole export from the user's side: the save dialog, then the write
+// with progress, then any failure in box.
+void ExportSamplesCsv(QWidget* parent, const SampleColumns& samples, MessageBox& box);
+
+// The same with the file chosen by the caller's function (a test seam).
+void ExportSamplesCsv(QWidget* parent, const SampleColumns& samples, MessageBox& box,
+                      const std::function<QString(QWidget*)>& chooseFile);
