@@ -1,6 +1,7 @@
 #include "Form1.h"
 
 #include "AnalysisCommand.h"
+#include "AvailableMemory.h"
 #include "SchematicView.h"
 #include "SearchCommand.h"
 #include "WrapButton.h"
@@ -439,7 +440,7 @@ Form1::Form1(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint),
-      m_messageBox(this)
+      m_messageBox(this), m_searchRunner(this)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Massima potenza ottenibile da un quadripolo"));
@@ -497,6 +498,13 @@ Form1::Form1(QWidget* parent)
             &Form1::onCommand2Clicked);
 }
 
+void Form1::closeEvent(QCloseEvent* event)
+{
+    // A search still running ends with the window; the click returns soon after.
+    m_searchRunner.cancel();
+    QWidget::closeEvent(event);
+}
+
 void Form1::paintEvent(QPaintEvent* /*event*/)
 {
     QPainter painter(this);
@@ -547,8 +555,10 @@ void Form1::onCommand1Clicked()
 
 void Form1::onCommand2Clicked()
 {
-    // The search can take a while for a large N; it blocks the window.
+    // The search can take a while for a large N; the window takes no input
+    // until it has ended.
     const OverrideCursor wait(Qt::WaitCursor);
     ArrowCursorMessageBox box(m_messageBox);
-    RunSearchCommand(*this, m_state, box);
+    RunSearchCommand(*this, m_state, box, SystemAvailableMemory,
+                     [this](CircuitState& state) { m_searchRunner.run(state); });
 }

@@ -3,6 +3,7 @@
 #include "CircuitState.h"
 #include "FormAccess.h"
 #include "MessageBox.h"
+#include "SearchRunner.h"
 
 #include <QWidget>
 
@@ -24,9 +25,12 @@ public:
     void setResultToolTip(std::string_view label, const QString& toolTip) override;
 
     const CircuitState& state() const { return m_state; }
+    // Where the search runs; tests slow its work down here.
+    SearchRunner& searchRunner() { return m_searchRunner; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private slots:
     void onCommand1Clicked();
@@ -38,4 +42,6 @@ private:
 
     CircuitState m_state;
     ModalMessageBox m_messageBox;
+    // After the state: it writes the state, so it goes first.
+    SearchRunner m_searchRunner;
 };

@@ -9,6 +9,7 @@
 #include "MessageBox.h"
 #include "ResultFormat.h"
 #include "Search.h"
+#include "SearchProgress.h"
 
 #include <array>
 #include <cmath>
@@ -48,6 +49,25 @@ double roundHalfToEven(double value)
     return std::nearbyint(value);
 }
 
+void sweepAndScanHere(CircuitState& state)
+{
+    SweepGeneratorReactance(state);
+    FindMaximumPower(state);
+}
+
+// Display phase, after a complete search only: the four captions and their
+// tooltips from the sample the scan chose.
+void showSearchResults(FormAccess& form, const CircuitState& state)
+{
+    // With N >= 1 the scan always ran, so MaxIndex lies within 0..N.
+    const auto i = static_cast<std::size_t>(state.MaxIndex);
+    for (const Output& output : kOutputs) {
+        const double value = (state.*output.samples)[i];
+        form.setCaption(output.label, FormatResult(value));
+        form.setResultToolTip(output.label, ShortestRoundTrip(value));
+    }
+}
+
 } // namespace
 
 void RunSearchCommand(FormAccess& form, CircuitState& state, MessageBox& box)
@@ -57,6 +77,13 @@ void RunSearchCommand(FormAccess& form, CircuitState& state, MessageBox& box)
 
 void RunSearchCommand(FormAccess& form, CircuitState& state, MessageBox& box,
                       const std::function<std::uint64_t()>& availableMemory)
+{
+    RunSearchCommand(form, state, box, availableMemory, sweepAndScanHere);
+}
+
+void RunSearchCommand(FormAccess& form, CircuitState& state, MessageBox& box,
+                      const std::function<std::uint64_t()>& availableMemory,
+                      const SearchExecutor& execute)
 {
     // Check phase: the first faulty box ends the command.
     if (!CheckFields(form, state, box, kCheckOrder))
@@ -107,18 +134,16 @@ void RunSearchCommand(FormAccess& form, CircuitState& state, MessageBox& box,
         return;
     }
     try {
-        SweepGeneratorReactance(state);
-        FindMaximumPower(state);
+        execute(state);
     } catch (const ArithmeticFault& fault) {
         box.show(SearchFaultMessage(fault, state.ImZe));
         return;
+    } catch (const SearchCancelled&) {
+        return; // the user's own choice: nothing to report
+    } catch (const std::bad_alloc&) {
+        box.show(SampleAllocationMessage(sampleCount, needed));
+        return;
     }
 
-    // With N >= 1 the scan always ran, so MaxIndex lies within 0..N.
-    const auto i = static_cast<std::size_t>(state.MaxIndex);
-    for (const Output& output : kOutputs) {
-        const double value = (state.*output.samples)[i];
-        form.setCaption(output.label, FormatResult(value));
-        form.setResultToolTip(output.label, ShortestRoundTrip(value));
-    }
+    showSearchResults(form, state);
 }

@@ -18,3 +18,15 @@ void RunSearchCommand(FormAccess& form, CircuitState& state, MessageBox& box);
 // The same, with the memory the system has available given by the caller.
 void RunSearchCommand(FormAccess& form, CircuitState& state, MessageBox& box,
                       const std::function<std::uint64_t()>& availableMemory);
+
+// Runs the sweep and the scan on the state and returns when they have ended,
+// rethrowing on the calling thread what they threw.
+using SearchExecutor = std::function<void(CircuitState&)>;
+
+// The same, with the sweep and the scan run by the executor. The check, the
+// read, the memory check and the arrays come before it on the calling
+// thread, the captions after it. An executor that throws SearchCancelled
+// ends the command with no message and the captions as they were.
+void RunSearchCommand(FormAccess& form, CircuitState& state, MessageBox& box,
+                      const std::function<std::uint64_t()>& availableMemory,
+                      const SearchExecutor& execute);

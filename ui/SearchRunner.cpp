@@ -1,0 +1,212 @@
+#include "SearchRunner.h"
+
+#include "CircuitState.h"
+#include "Search.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QEventLoop>
+#include <QProgressDialog>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+
+#include <algorithm>
+#include <chrono>
+#include <exception>
+#include <future>
+#include <memory>
+#include <system_error>
+#include <utility>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// A search that ends within this keeps the click as it always was: no event
+// is handled before it returns.
+constexpr auto kQuickSearch = 20ms;
+// How often the GUI thread looks at the worker and moves the bar.
+constexpr int kPollMilliseconds = 10;
+constexpr qint64 kDialogDelayMilliseconds = 400;
+// The bar counts samples while they fit in its steps; beyond, one step
+// stands for a share of them.
+constexpr std::int64_t kMaxBarSteps = 100000;
+
+bool isUserInput(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::InputMethod:
+    case QEvent::ContextMenu:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TouchCancel:
+    case QEvent::TabletPress:
+    case QEvent::TabletMove:
+    case QEvent::TabletRelease:
+    case QEvent::NativeGesture:
+    case QEvent::Gesture:
+        return true;
+    default:
+        return false;
+    }
+}
+
+int barSteps(std::int64_t samples)
+{
+    return static_cast<int>(std::clamp<std::int64_t>(samples, 1, kMaxBarSteps));
+}
+
+int barValue(std::int64_t done, std::int64_t samples, int steps)
+{
+    if (samples <= 0)
+        return 0;
+    return static_cast<int>(std::clamp<std::int64_t>(done, 0, samples) * steps / samples);
+}
+
+std::unique_ptr<QProgressDialog> makeProgressDialog(QWidget* window, int steps)
+{
+    auto dialog =
+        std::make_unique<QProgressDialog>(QStringLiteral("Ricerca della potenza massima in corso…"),
+                                          QStringLiteral("Annulla"), 0, steps, window);
+    dialog->setObjectName(QStringLiteral("SearchProgressDialog"));
+    dialog->setWindowTitle(QStringLiteral("Trevalo1"));
+    dialog->setWindowModality(Qt::WindowModal);
+    // The runner closes it; a full bar must not reset or hide it on its own.
+    dialog->setAutoReset(false);
+    dialog->setAutoClose(false);
+    return dialog;
+}
+
+} // namespace
+
+void SweepAndScan(CircuitState& state, SearchProgress& progress)
+{
+    SweepGeneratorReactance(state, &progress);
+    FindMaximumPower(state);
+}
+
+SearchRunner::SearchRunner(QWidget* window) : m_window(window), m_work(SweepAndScan) {}
+
+SearchRunner::~SearchRunner()
+{
+    cancel();
+    if (m_worker.joinable())
+        m_worker.join();
+}
+
+void SearchRunner::setWork(SearchWork work)
+{
+    m_work = work ? std::move(work) : SearchWork(SweepAndScan);
+}
+
+void SearchRunner::cancel()
+{
+    m_progress.cancelRequested.store(true, std::memory_order_relaxed);
+}
+
+void SearchRunner::run(CircuitState& state)
+{
+    QElapsedTimer clock;
+    clock.start();
+    m_progress.samplesDone.store(0, std::memory_order_relaxed);
+    m_progress.cancelRequested.store(false, std::memory_order_relaxed);
+    const std::int64_t samples = std::int64_t{state.SampleCount} + 1;
+
+    // The future carries the worker's exception back to this thread.
+    std::promise<void> ended;
+    std::future<void> result = ended.get_future();
+    auto work = [&ended, &state, this, search = m_work] {
+        try {
+            search(state, m_progress);
+            if (m_progress.cancelRequested.load(std::memory_order_relaxed))
+                throw SearchCancelled{};
+            ended.set_value();
+        } catch (...) {
+            ended.set_exception(std::current_exception());
+        }
+    };
+    try {
+        m_worker = std::jthread(work);
+    } catch (const std::system_error&) {
+        work(); // no thread to be had: the click blocks as it used to
+    }
+
+    if (result.wait_for(kQuickSearch) != std::future_status::ready &&
+        QCoreApplication::instance()) {
+        QEventLoop loop;
+        std::unique_ptr<QProgressDialog> dialog;
+        const int steps = barSteps(samples);
+        QTimer poll;
+        poll.setTimerType(Qt::PreciseTimer);
+        poll.setInterval(kPollMilliseconds);
+        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+            if (result.wait_for(0s) == std::future_status::ready) {
+                loop.quit();
+                return;
+            }
+            if (!m_window)
+                return;
+            if (!dialog && clock.elapsed() >= kDialogDelayMilliseconds) {
+                dialog = makeProgressDialog(m_window, steps);
+                QObject::connect(dialog.get(), &QProgressDialog::canceled, this,
+                                 &SearchRunner::cancel);
+                dialog->show();
+            }
+            if (dialog && !dialog->wasCanceled())
+                dialog->setValue(barValue(m_progress.samplesDone.load(std::memory_order_relaxed),
+                                          samples, steps));
+        });
+        if (m_window)
+            QCoreApplication::instance()->installEventFilter(this);
+        poll.start();
+        loop.exec();
+        poll.stop();
+        // The loop also ends when the program quits; the worker must not
+        // outlive the state it writes.
+        if (result.wait_for(0s) != std::future_status::ready) {
+            cancel();
+            result.wait();
+        }
+        if (m_window)
+            QCoreApplication::instance()->removeEventFilter(this);
+    }
+    result.wait();
+    if (m_worker.joinable())
+        m_worker.join();
+    result.get();
+}
+
+bool SearchRunner::eventFilter(QObject* watched, QEvent* event)
+{
+    if (isWindowInput(watched, event))
+        return true;
+    return QObject::eventFilter(watched, event);
+}
+
+// Input for the window or any of its controls, whether it comes through the
+// platform window or straight to a widget; the dialog's own input passes.
+bool SearchRunner::isWindowInput(const QObject* receiver, const QEvent* event) const
+{
+    if (!isUserInput(event->type()))
+        return false;
+    if (const auto* widget = qobject_cast<const QWidget*>(receiver))
+        return widget->window() == m_window;
+    if (const auto* window = qobject_cast<const QWindow*>(receiver))
+        return window == m_window->windowHandle();
+    return false;
+}
