@@ -165,6 +165,9 @@ void SearchRunner::run(CircuitState& state)
                 dialog = makeProgressDialog(m_window, steps);
                 QObject::connect(dialog.get(), &QProgressDialog::canceled, this,
                                  &SearchRunner::cancel);
+                // Esc reaches reject() when the dialog's shortcut does not
+                // fire; a hidden dialog must not leave the search running.
+                QObject::connect(dialog.get(), &QDialog::rejected, this, &SearchRunner::cancel);
                 dialog->show();
             }
             if (dialog && !dialog->wasCanceled())

@@ -5,16 +5,20 @@
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QStringList>
 #include <QTimer>
 
 // Closes every modal box that opens while it lives, recording the caption,
 // the text and the buttons of each. A box that stays up longer than the
 // watchdog allows is closed all the same and reported as stuck, so a test
-// never hangs on one.
+// never hangs on one. A search's progress dialog can be left alone, for
+// tests that drive it themselves.
 class ModalBoxWatcher
 {
 public:
+    enum class ProgressDialogs { Close, Leave };
+
     struct Box
     {
         QString title;
@@ -23,7 +27,8 @@ public:
         bool hasIcon = false;
     };
 
-    ModalBoxWatcher()
+    explicit ModalBoxWatcher(ProgressDialogs progress = ProgressDialogs::Close)
+        : m_progress(progress)
     {
         m_poll.setInterval(5);
         QObject::connect(&m_poll, &QTimer::timeout, [this] { poll(); });
@@ -46,6 +51,8 @@ private:
     void poll()
     {
         QWidget* modal = QApplication::activeModalWidget();
+        if (m_progress == ProgressDialogs::Leave && qobject_cast<QProgressDialog*>(modal))
+            return;
         auto* box = qobject_cast<QMessageBox*>(modal);
         if (!box) {
             if (modal) // an unexpected kind of dialog: close it, record it
@@ -71,5 +78,6 @@ private:
             box->reject();
     }
 
+    ProgressDialogs m_progress;
     QTimer m_poll;
 };

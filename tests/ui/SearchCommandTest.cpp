@@ -5,6 +5,8 @@
 #include "LocaleGuard.h"
 #include "RecordingMessageBox.h"
 #include "ResultFormat.h"
+#include "SearchProgress.h"
+#include "SearchRunner.h"
 
 #include <QFile>
 #include <QLocale>
@@ -14,6 +16,8 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <new>
+#include <thread>
 
 namespace {
 
@@ -90,6 +94,8 @@ private slots:
     void sweep_fault_names_the_sample_and_the_cause_data();
     void sweep_fault_names_the_sample_and_the_cause();
     void search_leaves_the_analysis_alone();
+    void search_run_by_the_runner_reports_as_on_the_calling_thread_data();
+    void search_run_by_the_runner_reports_as_on_the_calling_thread();
 };
 
 void SearchCommandTest::start_up_texts_show_sample_5001_with_the_regional_separator()
@@ -376,10 +382,10 @@ void SearchCommandTest::repeated_search_counts_the_arrays_it_already_holds()
 
 void SearchCommandTest::failed_allocation_is_reported_and_the_program_goes_on()
 {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     QSKIP("an address-space limit and the sanitizer's shadow memory do not mix");
 #elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
     QSKIP("an address-space limit and the sanitizer's shadow memory do not mix");
 #endif
 #endif
@@ -478,6 +484,95 @@ void SearchCommandTest::search_leaves_the_analysis_alone()
     QVERIFY(box.messages.isEmpty());
     for (auto it = analysis.cbegin(); it != analysis.cend(); ++it)
         QCOMPARE(form.captions.value(it.key()), it.value());
+}
+
+void SearchCommandTest::search_run_by_the_runner_reports_as_on_the_calling_thread_data()
+{
+    QTest::addColumn<bool>("threaded");
+    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<QString>("outcome"); // what the work does besides the search
+    QTest::addColumn<QString>("message");
+    const QString z11Ze =
+        "Impossibile calcolare al campione 0 (Im(Ze) = -19.06): z11 + Ze è nullo.";
+    const QString noMemory = "Memoria insufficiente: N = 10000 richiede 0,3 MB per i campioni, "
+                             "che il sistema non ha potuto assegnare.";
+    for (const bool threaded : {false, true}) {
+        const char* where = threaded ? "worker thread" : "calling thread";
+        QTest::addRow("result, %s", where) << threaded << QStringList{} << ""
+                                           << "";
+        QTest::addRow("fault, %s", where)
+            << threaded << QStringList{"Text1=0", "Text14=1"} << "" << z11Ze;
+        QTest::addRow("cancelled, %s", where) << threaded << QStringList{} << "cancel"
+                                              << "";
+        QTest::addRow("cancelled after the sweep, %s", where)
+            << threaded << QStringList{} << "cancel after"
+            << "";
+        QTest::addRow("out of memory, %s", where)
+            << threaded << QStringList{} << "bad_alloc" << noMemory;
+    }
+}
+
+void SearchCommandTest::search_run_by_the_runner_reports_as_on_the_calling_thread()
+{
+    QFETCH(bool, threaded);
+    QFETCH(QStringList, entries);
+    QFETCH(QString, outcome);
+    QFETCH(QString, message);
+    FakeForm form;
+    CircuitState state;
+    RecordingMessageBox box;
+    form.boxes["Text18"] = "10";
+    search(form, state, box);
+    const auto captions = form.captions;
+    const auto toolTips = form.toolTips;
+
+    std::thread::id workThread;
+    const SearchWork work = [&](CircuitState& s, SearchProgress& progress) {
+        workThread = std::this_thread::get_id();
+        if (outcome == "cancel")
+            progress.cancelRequested = true;
+        if (outcome == "bad_alloc")
+            throw std::bad_alloc();
+        SweepAndScan(s, progress);
+        if (outcome == "cancel after")
+            progress.cancelRequested = true;
+    };
+    // Without a window: no input lock and no dialog, but the same thread hand-over.
+    SearchRunner runner(nullptr);
+    runner.setWork(work);
+    const SearchExecutor execute = [&](CircuitState& s) {
+        if (threaded) {
+            runner.run(s);
+        } else {
+            SearchProgress progress;
+            work(s, progress);
+            if (progress.cancelRequested)
+                throw SearchCancelled{};
+        }
+    };
+    form.boxes["Text18"] = "10000";
+    type(form, entries);
+    RunSearchCommand(
+        form, state, box, [] { return kLotsOfMemory; }, execute);
+    QCOMPARE(workThread != std::this_thread::get_id(), threaded);
+    QCOMPARE(box.messages, message.isEmpty() ? QStringList{} : QStringList{message});
+    if (outcome.isEmpty() && message.isEmpty()) {
+        QCOMPARE(searchCaptions(form), regional(kDefaultCaptions));
+        QCOMPARE(form.toolTips.value("Label46").toDouble(), state.PowerSamples[5001]);
+    } else {
+        QCOMPARE(form.captions, captions);
+        QCOMPARE(form.toolTips, toolTips);
+    }
+
+    // The runner is ready for the next search.
+    outcome.clear();
+    runner.setWork({});
+    box.messages.clear();
+    type(form, {"Text1=8.71", "Text14=10"});
+    RunSearchCommand(
+        form, state, box, [] { return kLotsOfMemory; }, execute);
+    QVERIFY(box.messages.isEmpty());
+    QCOMPARE(searchCaptions(form), regional(kDefaultCaptions));
 }
 
 QTEST_GUILESS_MAIN(SearchCommandTest)

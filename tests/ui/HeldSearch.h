@@ -1,0 +1,41 @@
+#pragma once
+
+#include "CircuitState.h"
+#include "Search.h"
+#include "SearchProgress.h"
+#include "SearchRunner.h"
+
+#include <atomic>
+#include <chrono>
+
+// A search that keeps running until the test releases it or it is
+// cancelled: the real sweep again and again, so that a cancel stops it where
+// a long sweep would stop. It gives up by itself after a minute, so a test
+// that never lets it go fails instead of hanging.
+class HeldSearch
+{
+public:
+    std::atomic<bool> released{false};
+    std::atomic<bool> running{false};
+    std::atomic<int> runs{0};
+
+    SearchWork work()
+    {
+        return [this](CircuitState& state, SearchProgress& progress) {
+            runs.fetch_add(1);
+            running.store(true);
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+            try {
+                do
+                    SweepGeneratorReactance(state, &progress);
+                while (!released.load() && !progress.cancelRequested.load() &&
+                       std::chrono::steady_clock::now() < deadline);
+                FindMaximumPower(state);
+            } catch (...) {
+                running.store(false);
+                throw;
+            }
+            running.store(false);
+        };
+    }
+};
