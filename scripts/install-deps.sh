@@ -1,18 +1,19 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a build needs, and the Italian locale the
 # tests run under. Only what is missing is installed.
-#   install-deps.sh build   compiler, CMake, Qt 6 (with Charts), the font
-#   install-deps.sh test    the above plus GoogleTest and the test locale
+#   install-deps.sh build   compiler, CMake, Qt 6 (with Charts), oneTBB, the font
+#   install-deps.sh test    the above plus GoogleTest, Qt's translations and the test locale
 #   install-deps.sh bench   build plus Google Benchmark
 #   install-deps.sh fuzz    build plus clang and its libFuzzer runtime
 #   install-deps.sh package build plus cpack's DEB tools (dpkg-shlibdeps)
 set -euo pipefail
 
 what="${1:-build}"
-packages=(cmake ninja-build g++ qt6-base-dev qt6-charts-dev libqt6opengl6-dev qt6-qpa-plugins fonts-liberation2 locales)
+packages=(cmake ninja-build g++ qt6-base-dev qt6-charts-dev libqt6opengl6-dev qt6-qpa-plugins libtbb-dev
+          fonts-liberation2 locales)
 case "$what" in
   build) ;;
-  test) packages+=(libgtest-dev libgmock-dev) ;;
+  test) packages+=(libgtest-dev libgmock-dev qt6-translations-l10n) ;;
   bench) packages+=(libbenchmark-dev python3) ;;
   fuzz) packages+=(clang-14 libclang-rt-14-dev) ;;
   package) packages+=(dpkg-dev) ;;

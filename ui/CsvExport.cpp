@@ -11,6 +11,7 @@
 #include <QSaveFile>
 #include <QTimer>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -18,12 +19,22 @@
 #include <limits>
 #include <memory>
 #include <thread>
+#include <utility>
+
+// Qt's emit keyword would clash with a member of TBB's.
+#pragma push_macro("emit")
+#undef emit
+#include <tbb/parallel_for.h>
+#include <tbb/task_group.h>
+#pragma pop_macro("emit")
 
 namespace {
 
-// Large enough that a write call costs little per row, small enough that a
-// cancel is seen within a few milliseconds.
-constexpr std::size_t kBufferBytes = std::size_t{1} << 21;
+// A batch of rows is formatted while the previous one is written: large
+// enough that a write call costs little per row, small enough that a cancel
+// is seen within a few milliseconds.
+constexpr std::size_t kChunkRows = 8192;
+constexpr std::size_t kBatchChunks = 16;
 // A write shorter than this never shows the dialog.
 constexpr int kDialogDelayMs = 250;
 constexpr int kPollMs = 50;
@@ -70,9 +81,7 @@ QString nonFiniteMessage(const QString& path, std::size_t row, std::size_t colum
 {
     return QStringLiteral("Impossibile esportare i campioni in %1: al campione %2 il valore di %3 "
                           "non è un numero finito.")
-               .arg(fileText(path))
-               .arg(row)
-               .arg(QLatin1String(kColumnNames[column])) +
+               .arg(fileText(path), QString::number(row), QLatin1String(kColumnNames[column])) +
            kNothingChanged;
 }
 
@@ -108,6 +117,63 @@ bool cancelled(const CsvProgress* progress)
 {
     return progress && progress->cancelRequested.load(std::memory_order_relaxed);
 }
+
+// Rows [first, first + rows) formatted into kBatchChunks chunks of
+// kChunkRows rows each, the chunks in parallel.
+struct Batch
+{
+    explicit Batch(std::size_t allRows)
+        : total(allRows), buffer(std::make_unique_for_overwrite<char[]>(
+                              std::min(allRows, kBatchChunks * kChunkRows) * kMaxSampleRowChars))
+    {
+    }
+
+    char* chunk(std::size_t c) const { return buffer.get() + c * kChunkRows * kMaxSampleRowChars; }
+
+    // The first non-finite value found goes to badRow and badColumn.
+    void format(std::size_t firstRow, const SampleColumns& samples)
+    {
+        first = firstRow;
+        rows = std::min(total - first, kBatchChunks * kChunkRows);
+        badRow = total;
+        std::array<std::size_t, kBatchChunks> badRows{};
+        std::array<std::size_t, kBatchChunks> badColumns{};
+        tbb::parallel_for(std::size_t{0}, kBatchChunks, [&](std::size_t c) {
+            const std::size_t begin = std::min(first + c * kChunkRows, first + rows);
+            const std::size_t end = std::min(begin + kChunkRows, first + rows);
+            badRows[c] = total;
+            bytes[c] = 0;
+            if (begin == end) // past the last row: no room for it in a short buffer
+                return;
+            char* const start = chunk(c);
+            char* out = start;
+            for (std::size_t i = begin; i < end; ++i) {
+                if (const std::size_t column = nonFiniteColumn(i, samples); column < 4) {
+                    badRows[c] = i;
+                    badColumns[c] = column;
+                    break;
+                }
+                out = FormatSampleRow(out, i, samples);
+            }
+            bytes[c] = static_cast<std::size_t>(out - start);
+        });
+        for (std::size_t c = 0; c < kBatchChunks; ++c) {
+            if (badRows[c] < total) {
+                badRow = badRows[c];
+                badColumn = badColumns[c];
+                break;
+            }
+        }
+    }
+
+    std::size_t total;
+    std::unique_ptr<char[]> buffer;
+    std::size_t first = 0;
+    std::size_t rows = 0;
+    std::array<std::size_t, kBatchChunks> bytes{};
+    std::size_t badRow = 0;
+    std::size_t badColumn = 0;
+};
 
 } // namespace
 
@@ -151,52 +217,49 @@ CsvOutcome WriteSamplesCsv(const QString& path, const SampleColumns& samples, Cs
         return failed(createMessage(path, file));
 
     // Nothing reaches the path unless commit() runs: every early return
-    // below discards the temporary file.
-    const auto buffer = std::make_unique<char[]>(kBufferBytes);
-    char* const begin = buffer.get();
-    char* const full = begin + kBufferBytes - kMaxSampleRowChars;
-    std::memcpy(begin, kSampleCsvHeader.data(), kSampleCsvHeader.size());
-    char* out = begin + kSampleCsvHeader.size();
-
-    const auto flush = [&]() {
-        const auto bytes = static_cast<qint64>(out - begin);
-        out = begin;
-        return file.write(begin, bytes) == bytes;
-    };
-
-    for (std::size_t i = 0; i < rows; ++i) {
-        if (const std::size_t column = nonFiniteColumn(i, samples); column < 4) {
-            file.cancelWriting();
-            return failed(nonFiniteMessage(path, i, column));
-        }
-        out = FormatSampleRow(out, i, samples);
-        if (out > full) {
-            if (cancelled(progress)) {
-                file.cancelWriting();
-                return {CsvOutcome::Status::Cancelled, {}};
-            }
-            if (!flush()) {
-                const QString message = writeMessage(path, file);
-                file.cancelWriting();
-                return failed(message);
-            }
-            if (progress)
-                progress->rowsDone.store(i + 1, std::memory_order_relaxed);
-        }
-    }
-    if (cancelled(progress)) {
-        file.cancelWriting();
-        return {CsvOutcome::Status::Cancelled, {}};
-    }
-    if (!flush()) {
+    // below discards the temporary file. The rows of one batch are
+    // formatted in parallel while this thread writes the previous batch.
+    const auto writeFailed = [&]() {
         const QString message = writeMessage(path, file);
         file.cancelWriting();
         return failed(message);
+    };
+    const auto wasCancelled = [&]() {
+        file.cancelWriting();
+        return CsvOutcome{CsvOutcome::Status::Cancelled, {}};
+    };
+    const auto header = static_cast<qint64>(kSampleCsvHeader.size());
+    if (file.write(kSampleCsvHeader.data(), header) != header)
+        return writeFailed();
+
+    Batch current(rows), next(rows);
+    current.format(0, samples);
+    while (current.rows > 0) {
+        if (current.badRow < rows)
+            return failed(nonFiniteMessage(path, current.badRow, current.badColumn));
+        tbb::task_group formatting;
+        const std::size_t following = current.first + current.rows;
+        formatting.run([&] { next.format(following, samples); });
+        bool written = true;
+        if (!cancelled(progress)) {
+            for (std::size_t c = 0; c < kBatchChunks && written; ++c) {
+                const auto bytes = static_cast<qint64>(current.bytes[c]);
+                written = bytes == 0 || file.write(current.chunk(c), bytes) == bytes;
+            }
+        }
+        formatting.wait();
+        if (!written)
+            return writeFailed();
+        if (cancelled(progress))
+            return wasCancelled();
+        if (progress)
+            progress->rowsDone.store(following, std::memory_order_relaxed);
+        std::swap(current, next);
     }
+    if (cancelled(progress))
+        return wasCancelled();
     if (!file.commit())
         return failed(commitMessage(path, file));
-    if (progress)
-        progress->rowsDone.store(rows, std::memory_order_relaxed);
     return {CsvOutcome::Status::Written, {}};
 }
 

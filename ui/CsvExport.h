@@ -54,9 +54,11 @@ struct CsvOutcome
     QString message;
 };
 
-// Writes the header and every row to path through a QSaveFile, on the
-// calling thread. A cancel, a failure or a non-finite value leaves no file
-// and any existing file as it was.
+// Writes the header and every row to path through a QSaveFile, created and
+// written on the calling thread while oneTBB formats the rows in parallel.
+// "\n" ends every line; there is no byte order mark. A cancel, a failure or
+// a non-finite value (which a successful search never leaves) writes
+// nothing: no file, and any existing file as it was.
 CsvOutcome WriteSamplesCsv(const QString& path, const SampleColumns& samples,
                            CsvProgress* progress = nullptr);
 

@@ -10,12 +10,16 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
+#include <QLibraryInfo>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTranslator>
 
+#include <algorithm>
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -28,13 +32,13 @@ namespace {
 
 using Status = CsvOutcome::Status;
 
-// The samples of a search at the start-up inputs, N = 10, k = 10.
-CircuitState smallSearch()
+// The samples of a search at the start-up inputs, k = 10.
+CircuitState searched(std::int32_t n = 10)
 {
     CircuitState s;
     SetStartUpTwoPort(s);
     s.K = 10;
-    s.SampleCount = 10;
+    s.SampleCount = n;
     ResetSampleArrays(s);
     SweepGeneratorReactance(s);
     FindMaximumPower(s);
@@ -155,7 +159,15 @@ class CsvExportTest : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { verifyExpectedDecimalPoint(); }
+    void initTestCase()
+    {
+        verifyExpectedDecimalPoint();
+        // As the program does at start, whatever the regional settings.
+        QVERIFY(m_qtTexts.load(QStringLiteral("qtbase_it"),
+                               QLibraryInfo::path(QLibraryInfo::TranslationsPath)));
+        QCoreApplication::installTranslator(&m_qtTexts);
+    }
+    void samples_of_a_search_read_back_bit_identical_data();
     void samples_of_a_search_read_back_bit_identical();
     void rows_are_the_same_text_under_any_regional_settings_data();
     void rows_are_the_same_text_under_any_regional_settings();
@@ -168,13 +180,27 @@ private slots:
     void annulla_in_the_progress_dialog_stops_the_export_and_leaves_the_old_file();
     void the_file_dialog_asks_for_a_csv_file_and_writes_it_data();
     void the_file_dialog_asks_for_a_csv_file_and_writes_it();
+
+private:
+    QTranslator m_qtTexts;
 };
+
+void CsvExportTest::samples_of_a_search_read_back_bit_identical_data()
+{
+    QTest::addColumn<int>("n");
+    QTest::newRow("N = 10") << 10;
+    // Rows are formatted in parallel chunks and batches: several of each,
+    // the last one partly filled.
+    QTest::newRow("N = 300000") << 300000;
+}
 
 void CsvExportTest::samples_of_a_search_read_back_bit_identical()
 {
-    const CircuitState s = smallSearch();
+    QFETCH(int, n);
+    const CircuitState s = searched(n);
     const SampleColumns samples = SearchSampleColumns(s);
-    QCOMPARE(samples.imZe.size(), std::size_t{11});
+    const auto rows = static_cast<std::size_t>(n) + 1;
+    QCOMPARE(samples.imZe.size(), rows);
     QCOMPARE(samples.power.data(), s.PowerSamples.data()); // a view, not a copy
 
     QTemporaryDir dir;
@@ -187,7 +213,7 @@ void CsvExportTest::samples_of_a_search_read_back_bit_identical()
     QVERIFY(text.startsWith("indice,Im(Ze),Re(ZL),Im(ZL),P\n"));
     QVERIFY(text.endsWith('\n'));
     QVERIFY(!text.contains('\r'));
-    QCOMPARE(text.count('\n'), 12);
+    QCOMPARE(static_cast<std::size_t>(text.count('\n')), rows + 1);
 
     std::size_t indexErrors = 0;
     const auto columns = readBack(text, indexErrors);
@@ -196,10 +222,11 @@ void CsvExportTest::samples_of_a_search_read_back_bit_identical()
     const std::array<std::span<const double>, 4> expected{samples.imZe, samples.reZL, samples.imZL,
                                                           samples.power};
     for (std::size_t c = 0; c < 4; ++c) {
-        QCOMPARE(columns[c].size(), std::size_t{11});
-        for (std::size_t i = 0; i < 11; ++i)
-            QVERIFY2(sameBits(columns[c][i], expected[c][i]),
-                     qPrintable(QStringLiteral("column %1, row %2").arg(c).arg(i)));
+        QCOMPARE(columns[c].size(), rows);
+        for (std::size_t i = 0; i < rows; ++i) {
+            if (!sameBits(columns[c][i], expected[c][i]))
+                QFAIL(qPrintable(QStringLiteral("column %1, row %2").arg(c).arg(i)));
+        }
     }
 }
 
@@ -233,51 +260,74 @@ void CsvExportTest::rows_are_the_same_text_under_any_regional_settings()
 
 void CsvExportTest::a_non_finite_value_is_refused_and_leaves_no_file_data()
 {
-    QTest::addColumn<Row>("row");
-    QTest::addColumn<QString>("column");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QList<int>>("badRows");
 
     const double inf = std::numeric_limits<double>::infinity();
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    QTest::newRow("nan Im(Ze)") << Row{{1, nan}, {1, 1}, {1, 1}, {1, 1}} << "Im(Ze)";
-    QTest::newRow("inf Re(ZL)") << Row{{1, 1}, {1, inf}, {1, 1}, {1, 1}} << "Re(ZL)";
-    QTest::newRow("-inf Im(ZL)") << Row{{1, 1}, {1, 1}, {1, -inf}, {1, 1}} << "Im(ZL)";
-    QTest::newRow("nan P") << Row{{1, 1}, {1, 1}, {1, 1}, {1, nan}} << "P";
+    QTest::newRow("nan Im(Ze)") << 0 << nan << 2 << QList<int>{1};
+    QTest::newRow("inf Re(ZL)") << 1 << inf << 2 << QList<int>{1};
+    QTest::newRow("-inf Im(ZL)") << 2 << -inf << 2 << QList<int>{1};
+    QTest::newRow("nan P") << 3 << nan << 2 << QList<int>{1};
+    // The earliest one is named, whichever parallel chunk finds one first.
+    QTest::newRow("two in one batch") << 3 << inf << 200000 << QList<int>{100000, 20000};
+    QTest::newRow("in a later batch") << 0 << nan << 300000 << QList<int>{250000};
 }
 
 void CsvExportTest::a_non_finite_value_is_refused_and_leaves_no_file()
 {
-    QFETCH(Row, row);
-    QFETCH(QString, column);
+    QFETCH(int, column);
+    QFETCH(double, value);
+    QFETCH(int, rows);
+    QFETCH(QList<int>, badRows);
+
+    std::array<std::vector<double>, 4> values;
+    for (auto& v : values)
+        v.assign(static_cast<std::size_t>(rows), 1.0);
+    for (int bad : badRows)
+        values[static_cast<std::size_t>(column)][static_cast<std::size_t>(bad)] = value;
+    const char* const names[] = {"Im(Ze)", "Re(ZL)", "Im(ZL)", "P"};
 
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("campioni.csv"));
+    // A name that a second pass of QString::arg would change.
+    const QString path = dir.filePath(QStringLiteral("campioni %2.csv"));
     writeText(path, "vecchio\n");
     RecordingMessageBox box;
-    QCOMPARE(ExportSamplesCsvTo(nullptr, path, row.columns(), box).status, Status::Failed);
-    QCOMPARE(
-        box.messages,
-        QStringList{QStringLiteral("Impossibile esportare i campioni in «%1»: al campione 1 il "
-                                   "valore di %2 non è un numero finito. Il file non è stato "
-                                   "salvato; un file già esistente con lo stesso nome non è "
-                                   "stato modificato.")
-                        .arg(path, column)});
+    const SampleColumns samples{values[0], values[1], values[2], values[3]};
+    QCOMPARE(ExportSamplesCsvTo(nullptr, path, samples, box).status, Status::Failed);
+    QCOMPARE(box.messages,
+             QStringList{
+                 QStringLiteral("Impossibile esportare i campioni in «%1»: al campione %2 "
+                                "il valore di %3 non è un numero finito. Il file non è "
+                                "stato salvato; un file già esistente con lo stesso nome "
+                                "non è stato modificato.")
+                     .arg(path, QString::number(*std::min_element(badRows.begin(), badRows.end())),
+                          QLatin1String(names[column]))});
     QCOMPARE(readAll(path), QByteArray("vecchio\n"));
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"campioni.csv"});
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"campioni %2.csv"});
 }
 
 void CsvExportTest::an_unwritable_path_shows_a_message_and_leaves_no_file_data()
 {
     // The tests run as root, whom no permission stops: these paths fail for
-    // everyone.
+    // everyone. The causes are Qt's, in Italian with its translations.
     QTest::addColumn<QString>("relative");
-    QTest::newRow("folder that does not exist") << "mancante/campioni.csv";
-    QTest::newRow("path that is a folder") << "cartella";
-    QTest::newRow("inside /proc") << "/proc/trevalo1-campioni.csv";
+    QTest::addColumn<QString>("cause");
+    const QString missing = QStringLiteral("File o cartella non trovati");
+    QTest::newRow("folder that does not exist") << "mancante/campioni.csv" << missing;
+    QTest::newRow("folder that does not exist, %1 in its name")
+        << "100%1 %2/campioni.csv" << missing;
+    QTest::newRow("path that is a folder")
+        << "cartella" << QStringLiteral("Il nome di file fa riferimento ad una cartella");
+    QTest::newRow("inside /proc") << "/proc/trevalo1-campioni.csv" << missing;
 }
 
 void CsvExportTest::an_unwritable_path_shows_a_message_and_leaves_no_file()
 {
     QFETCH(QString, relative);
+    QFETCH(QString, cause);
 
     QTemporaryDir dir;
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("cartella")));
@@ -286,10 +336,9 @@ void CsvExportTest::an_unwritable_path_shows_a_message_and_leaves_no_file()
     RecordingMessageBox box;
     const CsvOutcome outcome = ExportSamplesCsvTo(nullptr, path, row.columns(), box);
     QCOMPARE(outcome.status, Status::Failed);
-    QCOMPARE(box.messages, QStringList{outcome.message});
-    const QString start = QStringLiteral("Impossibile creare il file «%1»: ").arg(path);
-    QVERIFY2(outcome.message.startsWith(start), qPrintable(outcome.message));
-    QVERIFY(outcome.message.size() > start.size() + 1); // a cause follows
+    QCOMPARE(box.messages,
+             QStringList{QStringLiteral("Impossibile creare il file «%1»: %2.").arg(path, cause)});
+    QCOMPARE(outcome.message, box.messages.value(0));
     QVERIFY(!QFileInfo(path).isFile());
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{});
 }
@@ -420,7 +469,7 @@ void CsvExportTest::the_file_dialog_asks_for_a_csv_file_and_writes_it()
         }
     });
 
-    const CircuitState s = smallSearch();
+    const CircuitState s = searched();
     RecordingMessageBox box;
     ExportSamplesCsv(nullptr, SearchSampleColumns(s), box);
     QCOMPARE(watcher.seen, 1);
