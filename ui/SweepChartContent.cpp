@@ -10,6 +10,8 @@
 #include <QScatterSeries>
 #include <QValueAxis>
 
+#include <cmath>
+
 namespace {
 
 // The schematic's ink, so the chart reads as part of the same window.
@@ -37,6 +39,17 @@ QValueAxis* newAxis(const QString& title, double low, double high, int ticks, Ch
     axis->setTickCount(ticks);
     axis->applyNiceNumbers();
     return axis;
+}
+
+// 1, 2 or 5 times a power of ten, the nearest at or above the step.
+double roundStep(double step)
+{
+    const double decade = std::pow(10.0, std::floor(std::log10(step)));
+    for (const double m : {1.0, 2.0, 5.0}) {
+        if (m * decade >= step)
+            return m * decade;
+    }
+    return 10.0 * decade;
 }
 
 QLineSeries* newLine(const QString& name, const QList<QPointF>& points, QRgb colour, qreal width,
@@ -71,8 +84,11 @@ void FillSweepChart(QChart& chart, const SweepPlot& plot, ChartScale scale)
     QValueAxis* y = newAxis(QStringLiteral("Potenza sul carico P [W]"),
                             plot.yMin < 0 ? plot.yMin - 0.05 * span : 0.0, plot.yMax + 0.05 * span,
                             compact ? 5 : 9, scale);
-    // Nice numbers may widen the reactance axis past the sweep; keep it exact.
+    // The reactance axis spans the sweep exactly, with ticks on round values.
     x->setRange(plot.xMin, plot.xMax);
+    x->setTickType(QValueAxis::TicksDynamic);
+    x->setTickAnchor(0.0);
+    x->setTickInterval(roundStep((plot.xMax - plot.xMin) / (compact ? 4 : 8)));
     chart.addAxis(x, Qt::AlignBottom);
     chart.addAxis(y, Qt::AlignLeft);
 
