@@ -60,14 +60,12 @@ SweepChart::SweepChart(const CircuitState& state, MessageBox& box, QWidget* pare
 {
     setObjectName(QStringLiteral("SweepChart"));
     setAccessibleName(QStringLiteral("Potenza sul carico in funzione di Im(Ze)"));
-    // Not a stop of the window's fixed focus order.
     setFocusPolicy(Qt::NoFocus);
 
     m_chart->legend()->hide();
     m_chart->setMargins(QMargins(0, 2, 4, 0));
     m_chart->setBackgroundRoundness(0);
     m_view->setObjectName(QStringLiteral("SweepChartView"));
-    m_view->setFocusPolicy(Qt::NoFocus);
     m_view->setContextMenuPolicy(Qt::NoContextMenu); // the menu is this widget's
     m_view->setRenderHint(QPainter::Antialiasing);
     m_view->setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -86,6 +84,10 @@ SweepChart::SweepChart(const CircuitState& state, MessageBox& box, QWidget* pare
     layout->setSpacing(2);
     layout->addWidget(m_view, 1);
     layout->addWidget(m_readout, 0);
+
+    // Not a stop of the window's fixed focus order, nor any part of it.
+    for (QWidget* part : findChildren<QWidget*>())
+        part->setFocusPolicy(Qt::NoFocus);
 
     m_exportSamples->setEnabled(false);
     connect(m_copyImage, &QAction::triggered, this, &SweepChart::onCopyImageTriggered);
