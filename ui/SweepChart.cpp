@@ -103,7 +103,9 @@ void SweepChart::showSweep()
     const int columns = plotWidth > 0 ? plotWidth : m_view->width();
     m_plot = BuildSweepPlot(m_state, std::max(columns, 1), decimationThreads());
     FillSweepChart(*m_chart, m_plot, ChartScale::Compact);
-    m_readout->setText(m_plot.readout);
+    // On screen "K = 10,86E-01" and its like stay on one line.
+    m_readout->setText(
+        QString(m_plot.readout).replace(QStringLiteral(" = "), QStringLiteral(u"\u00A0=\u00A0")));
     setAccessibleDescription(m_plot.readout);
     m_exportSamples->setEnabled(true);
     if (m_window)
@@ -117,7 +119,7 @@ void SweepChart::forgetSamples()
 
 QString SweepChart::readout() const
 {
-    return m_readout->text();
+    return m_plot.readout;
 }
 
 void SweepChart::setImageFileChooser(std::function<QString(QWidget*)> choose)
