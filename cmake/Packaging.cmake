@@ -30,8 +30,7 @@ if(TREVALO1_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-liberation2")
 else()
   set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libqt6core6, libqt6gui6, libqt6widgets6, libqt6charts6, libtbb12, qt6-qpa-plugins,
-     fonts-liberation2")
+    "libqt6core6, libqt6gui6, libqt6widgets6, libqt6charts6, libtbb12, qt6-qpa-plugins, fonts-liberation2")
 endif()
 
 include(CPack)
