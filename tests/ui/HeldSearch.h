@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <thread>
 
 // A search that keeps running until the test releases it or it is
 // cancelled: the real sweep again and again, so that a cancel stops it where
@@ -26,10 +27,16 @@ public:
             running.store(true);
             const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
             try {
-                do
+                for (;;) {
                     SweepGeneratorReactance(state, &progress);
-                while (!released.load() && !progress.cancelRequested.load() &&
-                       std::chrono::steady_clock::now() < deadline);
+                    if (released.load() || progress.cancelRequested.load() ||
+                        std::chrono::steady_clock::now() >= deadline)
+                        break;
+                    // A pause with the pass complete, so that a bar polled now
+                    // and then sees samples done, and a loaded machine gets
+                    // its cores back.
+                    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                }
                 FindMaximumPower(state);
             } catch (...) {
                 running.store(false);

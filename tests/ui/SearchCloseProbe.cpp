@@ -37,7 +37,8 @@ int main(int argc, char* argv[])
             const auto* dialog =
                 window.findChild<QProgressDialog*>(QStringLiteral("SearchProgressDialog"));
             const bool dialogShown = dialog && dialog->isVisible();
-            if (!held.running || dialogShown != withDialog)
+            // Without the dialog means as soon as the search runs.
+            if (!held.running || (withDialog && !dialogShown))
                 return;
             poll.stop();
             sinceClose.start();
