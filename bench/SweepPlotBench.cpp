@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <map>
 #include <memory>
 #include <thread>
 #include <utility>
@@ -26,10 +25,9 @@ namespace {
 // One searched state per N, kept across the benchmarks (10^8 samples take 3.2 GB).
 CircuitState& searched(std::int32_t n)
 {
-    static std::map<std::int32_t, std::unique_ptr<CircuitState>> states;
-    std::unique_ptr<CircuitState>& s = states[n];
-    if (!s) {
-        states.clear(); // one at a time
+    static std::unique_ptr<CircuitState> s;
+    if (!s || s->SampleCount != n) {
+        s.reset(); // one at a time
         s = std::make_unique<CircuitState>();
         SetStartUpTwoPort(*s);
         s->K = 10;
@@ -56,6 +54,18 @@ void sweepAndScan(benchmark::State& state)
 {
     CircuitState& s = searched(static_cast<std::int32_t>(state.range(0)));
     for (auto _ : state) {
+        SweepGeneratorReactance(s);
+        FindMaximumPower(s);
+        benchmark::DoNotOptimize(s.MaxIndex);
+    }
+}
+
+// What a click runs before the plot: the arrays made anew, the sweep, the scan.
+void searchClick(benchmark::State& state)
+{
+    CircuitState& s = searched(static_cast<std::int32_t>(state.range(0)));
+    for (auto _ : state) {
+        ResetSampleArrays(s);
         SweepGeneratorReactance(s);
         FindMaximumPower(s);
         benchmark::DoNotOptimize(s.MaxIndex);
@@ -101,6 +111,11 @@ int main(int argc, char** argv)
     // Grouped by N, so that each N's arrays are made and swept once.
     for (const std::int64_t n : {10000000, 100000000}) {
         benchmark::RegisterBenchmark("sweepAndScan", sweepAndScan)
+            ->Arg(n)
+            ->Iterations(3)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+        benchmark::RegisterBenchmark("searchClick", searchClick)
             ->Arg(n)
             ->Iterations(3)
             ->Unit(benchmark::kMillisecond)
