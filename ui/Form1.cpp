@@ -553,6 +553,7 @@ void Form1::setResultToolTip(std::string_view name, const QString& toolTip)
         l->setToolTip(toolTip);
 }
 
+// The chart reads the window's own state, the one the search just wrote.
 void Form1::showSweep(const CircuitState& /*state*/)
 {
     if (!m_sweepChart) {

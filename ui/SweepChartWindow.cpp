@@ -11,6 +11,8 @@ SweepChartWindow::SweepChartWindow(QWidget* parent) : QChartView(new QChart, par
 {
     setWindowFlag(Qt::Window);
     setAttribute(Qt::WA_DeleteOnClose);
+    // Closing the main window still ends the program while this one is open.
+    setAttribute(Qt::WA_QuitOnClose, false);
     setObjectName(QStringLiteral("SweepChartWindow"));
     setWindowTitle(QStringLiteral("Potenza sul carico in funzione di Im(Ze)"));
     setAccessibleName(windowTitle());

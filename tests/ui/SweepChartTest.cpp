@@ -376,6 +376,8 @@ void SweepChartTest::own_window_shows_the_same_chart_and_zooms()
     QVERIFY(own->isWindow());
     QVERIFY(own->minimumSize() != own->maximumSize()); // resizable
     QCOMPARE(own->rubberBand(), QChartView::RectangleRubberBand);
+    // Closing the main window ends the program all the same.
+    QVERIFY(!own->testAttribute(Qt::WA_QuitOnClose));
     QCOMPARE(seriesPoints(*own->chart()), seriesPoints(*chartOf(chart())));
     QCOMPARE(own->accessibleDescription(), defaultReadout());
 
