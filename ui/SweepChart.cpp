@@ -54,9 +54,7 @@ SweepChart::SweepChart(const CircuitState& state, MessageBox& box, QWidget* pare
       m_saveImage(newAction(this, "SaveImage", QStringLiteral("Salva immagine…"))),
       m_exportSamples(newAction(this, "ExportSamples", QStringLiteral("Esporta campioni (CSV)…"))),
       m_openWindow(newAction(this, "OpenWindow", QStringLiteral("Apri in una finestra"))),
-      m_chooseImageFile(chooseImageFile), m_exportSamplesTo([this](QWidget* parentWidget) {
-          ExportSamplesCsv(parentWidget, SearchSampleColumns(m_state), m_box);
-      })
+      m_chooseImageFile(chooseImageFile), m_chooseCsvFile(ChooseSamplesCsvFile)
 {
     setObjectName(QStringLiteral("SweepChart"));
     setAccessibleName(QStringLiteral("Potenza sul carico in funzione di Im(Ze)"));
@@ -127,9 +125,9 @@ void SweepChart::setImageFileChooser(std::function<QString(QWidget*)> choose)
     m_chooseImageFile = std::move(choose);
 }
 
-void SweepChart::setSamplesExporter(std::function<void(QWidget*)> exportSamples)
+void SweepChart::setCsvFileChooser(std::function<QString(QWidget*)> choose)
 {
-    m_exportSamplesTo = std::move(exportSamples);
+    m_chooseCsvFile = std::move(choose);
 }
 
 void SweepChart::contextMenuEvent(QContextMenuEvent* event)
@@ -182,7 +180,7 @@ void SweepChart::onExportSamplesTriggered()
     const auto drawn = static_cast<std::size_t>(m_state.SampleCount) + 1;
     if (!m_exportSamples->isEnabled() || SearchSampleColumns(m_state).power.size() != drawn)
         return;
-    m_exportSamplesTo(window());
+    ExportSamplesCsv(window(), SearchSampleColumns(m_state), m_box, m_chooseCsvFile);
 }
 
 void SweepChart::onOpenWindowTriggered()

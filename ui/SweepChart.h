@@ -34,9 +34,9 @@ public:
     const SweepPlot& plot() const { return m_plot; }
     QString readout() const;
 
-    // Test seams: where "Salva immagine…" writes, and the CSV export.
+    // Test seams: where "Salva immagine…" and "Esporta campioni (CSV)…" write.
     void setImageFileChooser(std::function<QString(QWidget*)> choose);
-    void setSamplesExporter(std::function<void(QWidget*)> exportSamples);
+    void setCsvFileChooser(std::function<QString(QWidget*)> choose);
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
@@ -62,5 +62,5 @@ private:
     QAction* m_openWindow;
     QPointer<SweepChartWindow> m_window;
     std::function<QString(QWidget*)> m_chooseImageFile;
-    std::function<void(QWidget*)> m_exportSamplesTo;
+    std::function<QString(QWidget*)> m_chooseCsvFile;
 };

@@ -89,7 +89,7 @@ private slots:
     void context_menu_offers_the_four_entries();
     void copy_image_puts_the_chart_on_the_clipboard();
     void save_image_writes_a_png_or_says_why_not();
-    void export_entry_hands_the_samples_to_the_export();
+    void export_entry_writes_the_plotted_samples();
     void own_window_shows_the_same_chart_and_zooms();
 
 private:
@@ -352,17 +352,27 @@ void SweepChartTest::save_image_writes_a_png_or_says_why_not()
     QCOMPARE(watcher.texts(), QStringList{});
 }
 
-void SweepChartTest::export_entry_hands_the_samples_to_the_export()
+void SweepChartTest::export_entry_writes_the_plotted_samples()
 {
     ModalBoxWatcher watcher;
     search();
-    int exports = 0;
-    chart()->setSamplesExporter([&exports, this](QWidget* parent) {
-        QCOMPARE(parent, m_window.get());
-        ++exports;
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath("campioni.csv");
+    QWidget* dialogParent = nullptr;
+    chart()->setCsvFileChooser([&](QWidget* parent) {
+        dialogParent = parent;
+        return path;
     });
     action("ExportSamples")->trigger();
-    QCOMPARE(exports, 1);
+    QCOMPARE(watcher.texts(), QStringList{});
+    QCOMPARE(dialogParent, m_window.get());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    QCOMPARE(lines.front(), QByteArray("indice,Im(Ze),Re(ZL),Im(ZL),P"));
+    QCOMPARE(lines.size(), 1 + 10001 + 1); // the header, samples 0 .. N, the last line end
+    QVERIFY(lines[1 + 5001].startsWith("5001,"));
 }
 
 void SweepChartTest::own_window_shows_the_same_chart_and_zooms()
