@@ -21,7 +21,7 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Trevalo1 developers")
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
-# The shared libraries (Qt 6 Core, Gui, Widgets, oneTBB, the C and C++ runtimes) come from
+# The shared libraries (Qt 6 Core, Gui, Widgets, Charts, oneTBB, the C and C++ runtimes) come from
 # dpkg-shlibdeps with their minimum versions; what the program loads at run time without
 # linking it, the platform plugins, Qt's Italian translations and the window's font, is named
 # here.
@@ -31,8 +31,8 @@ if(TREVALO1_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, qt6-translations-l10n, fonts-liberation2")
 else()
   string(CONCAT CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libqt6core6, libqt6gui6, libqt6widgets6, libtbb12, qt6-qpa-plugins, qt6-translations-l10n, "
-    "fonts-liberation2")
+    "libqt6core6, libqt6gui6, libqt6widgets6, libqt6charts6, libtbb12, qt6-qpa-plugins, "
+    "qt6-translations-l10n, fonts-liberation2")
 endif()
 
 include(CPack)

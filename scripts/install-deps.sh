@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a build needs, and the Italian locale the
 # tests run under. Only what is missing is installed.
-#   install-deps.sh build   compiler, CMake, Qt 6 and its Italian translations, oneTBB, the font
+#   install-deps.sh build   compiler, CMake, Qt 6 (with Charts) and its Italian translations,
+#                           oneTBB, the font
 #   install-deps.sh test    the above plus GoogleTest and the test locale
 #   install-deps.sh bench   build plus Google Benchmark
 #   install-deps.sh fuzz    build plus clang and its libFuzzer runtime
@@ -9,8 +10,8 @@
 set -euo pipefail
 
 what="${1:-build}"
-packages=(cmake ninja-build g++ qt6-base-dev qt6-qpa-plugins qt6-translations-l10n libtbb-dev
-  fonts-liberation2 locales)
+packages=(cmake ninja-build g++ qt6-base-dev qt6-charts-dev libqt6opengl6-dev qt6-qpa-plugins
+  qt6-translations-l10n libtbb-dev fonts-liberation2 locales)
 case "$what" in
   build) ;;
   test) packages+=(libgtest-dev libgmock-dev) ;;

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Writes docs/screenshot.png: the window under Xvfb at 96 DPI, Italian
-# regional settings, after typing 50 0 50 0 into Re(Ze), Im(Ze), Re(ZL),
-# Im(ZL) and clicking both buttons.
+# Writes, from the window under Xvfb at 96 DPI and Italian regional settings:
+#   docs/screenshot.png            after typing 50 0 50 0 into Re(Ze), Im(Ze),
+#                                  Re(ZL), Im(ZL) and clicking both buttons
+#   docs/screenshot-unbounded.png  after a search with Im(z12) = -6.82, a
+#                                  two-port with K < 1 (no finite maximum)
 #   scripts/screenshot.sh [BUILD_DIR]   (default: builds the release preset)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -9,6 +11,7 @@ cd "$(dirname "$0")/.."
 if [[ "${1:-}" == --in-xvfb ]]; then
     program=$2
     output=$3
+    case=$4
     export QT_FONT_DPI=96 QT_SCALE_FACTOR=1 LC_ALL=it_IT.UTF-8 LANG=it_IT.UTF-8
     unset QT_QPA_PLATFORM
     "$program" &
@@ -19,11 +22,17 @@ if [[ "${1:-}" == --in-xvfb ]]; then
     sleep 1
     # Client-area pixels: the middle of each box and button.
     click() { xdotool mousemove --window "$window" "$1" "$2" click 1; sleep 0.3; }
-    for position in "156 337:50" "380 337:0" "604 337:50" "828 337:0"; do
-        click ${position%%:*}
-        xdotool type --delay 50 "${position##*:}"
-    done
-    click 112 460 # Command1
+    if [[ "$case" == default ]]; then
+        for position in "156 337:50" "380 337:0" "604 337:50" "828 337:0"; do
+            click ${position%%:*}
+            xdotool type --delay 50 "${position##*:}"
+        done
+        click 112 460 # Command1
+    else
+        click 828 257 # Text4, Im(z12)
+        xdotool key ctrl+a
+        xdotool type --delay 50 -- "-6.82"
+    fi
     click 400 585 # Command2
     xdotool mousemove 1270 1010 # off the window: no hover, no tooltip
     sleep 1
@@ -39,6 +48,8 @@ else
     build=build/release
 fi
 mkdir -p docs
-xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96" \
-    bash "$0" --in-xvfb "$build/app/trevalo1" docs/screenshot.png
-echo "wrote docs/screenshot.png"
+for shot in default:docs/screenshot.png unbounded:docs/screenshot-unbounded.png; do
+    xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96" \
+        bash "$0" --in-xvfb "$build/app/trevalo1" "${shot#*:}" "${shot%%:*}"
+    echo "wrote ${shot#*:}"
+done

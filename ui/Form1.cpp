@@ -5,6 +5,7 @@
 #include "ResultLabel.h"
 #include "SchematicView.h"
 #include "SearchCommand.h"
+#include "SweepChart.h"
 #include "WrapButton.h"
 
 #include <QApplication>
@@ -63,6 +64,10 @@ struct ControlRow
 // Tables keep one control per row, to be read against the layout.
 // clang-format off
 constexpr Rect kClientArea{0, 0, 14595, 10305};
+
+// The free area right of the schematic, 8 pixels clear of Picture1, of the
+// window's edge and of the z12 row (Text3, Label29, Text4 at top 3720).
+constexpr Rect kSweepChartAt{9735, 120, 4740, 3480};
 
 constexpr ControlRow kSchematicAndHeadings[] = {
     {"Picture1", Kind::Picture, {360, 120, 9255, 2895}, "", Size::Small, Look::Sunken, nullptr},
@@ -276,7 +281,7 @@ static_assert(isWholePixels(kClientArea) && allWholePixels(kSchematicAndHeadings
                   allWholePixels(kGeneratorVoltage) && allWholePixels(kZParameters) &&
                   allWholePixels(kImpedances) && allWholePixels(kAnalysisButton) &&
                   allWholePixels(kAnalysisResults) && allWholePixels(kPowerUnit) &&
-                  allWholePixels(kSearch),
+                  allWholePixels(kSearch) && isWholePixels(kSweepChartAt),
               "every position must fall on a whole pixel at 96 DPI");
 
 constexpr int px(int twips)
@@ -554,6 +559,17 @@ void Form1::setResultToolTip(std::string_view name, const QString& toolTip)
         l->setToolTip(toolTip);
 }
 
+// The chart reads the window's own state, the one the search just wrote.
+void Form1::showSweep(const CircuitState& /*state*/)
+{
+    if (!m_sweepChart) {
+        m_sweepChart = new SweepChart(m_state, m_messageBox, this);
+        m_sweepChart->setGeometry(pixels(kSweepChartAt));
+    }
+    m_sweepChart->showSweep();
+    m_sweepChart->show();
+}
+
 void Form1::onCommand1Clicked()
 {
     RunAnalysisCommand(*this, m_state, m_messageBox);
@@ -565,6 +581,10 @@ void Form1::onCommand2Clicked()
     // until it has ended.
     const OverrideCursor wait(Qt::WaitCursor);
     ArrowCursorMessageBox box(m_messageBox);
-    RunSearchCommand(*this, m_state, box, SystemAvailableMemory,
-                     [this](CircuitState& state) { m_searchRunner.run(state); });
+    RunSearchCommand(*this, m_state, box, SystemAvailableMemory, [this](CircuitState& state) {
+        // From here the arrays are the new search's.
+        if (m_sweepChart)
+            m_sweepChart->forgetSamples();
+        m_searchRunner.run(state);
+    });
 }

@@ -9,6 +9,7 @@
 
 class QLabel;
 class QLineEdit;
+class SweepChart;
 
 // The program's only window: a fixed layout of the schematic, fifteen
 // input boxes, thirteen result labels and the two command buttons.
@@ -23,6 +24,7 @@ public:
     QString caption(std::string_view label) const override;
     void setCaption(std::string_view label, const QString& caption) override;
     void setResultToolTip(std::string_view label, const QString& toolTip) override;
+    void showSweep(const CircuitState& state) override;
 
     const CircuitState& state() const { return m_state; }
     // Where the search runs; tests slow its work down here.
@@ -44,4 +46,7 @@ private:
     ModalMessageBox m_messageBox;
     // After the state: it writes the state, so it goes first.
     SearchRunner m_searchRunner;
+    // Made at the first search that succeeds: until then the window holds
+    // only its fixed controls.
+    SweepChart* m_sweepChart = nullptr;
 };

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+struct CircuitState;
+
 #include <string_view>
 
 // What the commands see of the window: box texts in, label captions out,
@@ -18,4 +20,7 @@ public:
     virtual void setCaption(std::string_view label, const QString& caption) = 0;
     // The full-precision value behind a result caption, for its tooltip.
     virtual void setResultToolTip(std::string_view label, const QString& toolTip) = 0;
+    // After the four captions of a search that succeeded: the state holds
+    // its samples. A window without a plot ignores it.
+    virtual void showSweep(const CircuitState& /*state*/) {}
 };

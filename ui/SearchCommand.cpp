@@ -66,6 +66,7 @@ void showSearchResults(FormAccess& form, const CircuitState& state)
         form.setCaption(output.label, FormatResult(value));
         form.setResultToolTip(output.label, ShortestRoundTrip(value));
     }
+    form.showSweep(state);
 }
 
 } // namespace

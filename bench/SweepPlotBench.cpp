@@ -1,0 +1,136 @@
+#include "CircuitState.h"
+#include "MessageBox.h"
+#include "Search.h"
+#include "StartUpTwoPort.h"
+#include "SweepChart.h"
+#include "SweepPlot.h"
+
+#include <QApplication>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <thread>
+#include <utility>
+
+// The plot's share of a search: what a successful click adds after the
+// sweep (decimation, exact curve, readout, the chart's series), against the
+// sweep and scan themselves, at the same N.
+
+namespace {
+
+// One searched state per N, kept across the benchmarks (10^8 samples take 3.2 GB).
+CircuitState& searched(std::int32_t n)
+{
+    static std::unique_ptr<CircuitState> s;
+    if (!s || s->SampleCount != n) {
+        s.reset(); // one at a time
+        s = std::make_unique<CircuitState>();
+        SetStartUpTwoPort(*s);
+        s->K = 10;
+        s->SampleCount = n;
+        ResetSampleArrays(*s);
+        SweepGeneratorReactance(*s);
+        FindMaximumPower(*s);
+    }
+    return *s;
+}
+
+int threads()
+{
+    return static_cast<int>(std::max(1U, std::thread::hardware_concurrency()));
+}
+
+class NoBox final : public MessageBox
+{
+public:
+    void show(const QString& /*text*/) override {}
+};
+
+void sweepAndScan(benchmark::State& state)
+{
+    CircuitState& s = searched(static_cast<std::int32_t>(state.range(0)));
+    for (auto _ : state) {
+        SweepGeneratorReactance(s);
+        FindMaximumPower(s);
+        benchmark::DoNotOptimize(s.MaxIndex);
+    }
+}
+
+// What a click runs before the plot: the arrays made anew, the sweep, the scan.
+void searchClick(benchmark::State& state)
+{
+    CircuitState& s = searched(static_cast<std::int32_t>(state.range(0)));
+    for (auto _ : state) {
+        ResetSampleArrays(s);
+        SweepGeneratorReactance(s);
+        FindMaximumPower(s);
+        benchmark::DoNotOptimize(s.MaxIndex);
+    }
+}
+
+// The part that reads the arrays: decimation into 260 columns, the kept
+// samples, the exact curve and the readout.
+void buildSweepPlot(benchmark::State& state)
+{
+    const CircuitState& s = searched(static_cast<std::int32_t>(state.range(0)));
+    for (auto _ : state) {
+        SweepPlot plot = BuildSweepPlot(s, 260, threads());
+        benchmark::DoNotOptimize(plot.samples.data());
+    }
+}
+
+// The window's whole update after a search: the above plus the chart's
+// series and axes, laid out and drawn offscreen.
+void chartUpdate(benchmark::State& state)
+{
+    const CircuitState& s = searched(static_cast<std::int32_t>(state.range(0)));
+    NoBox box;
+    SweepChart chart(s, box);
+    chart.resize(316, 232);
+    chart.showSweep();
+    chart.show();
+    QApplication::processEvents();
+    for (auto _ : state) {
+        chart.showSweep();
+        chart.repaint();
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    // The offscreen platform's notes on window hints are not results.
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+    QApplication app(argc, argv);
+    // Grouped by N, so that each N's arrays are made and swept once.
+    for (const std::int64_t n : {10000000, 100000000}) {
+        benchmark::RegisterBenchmark("sweepAndScan", sweepAndScan)
+            ->Arg(n)
+            ->Iterations(3)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+        benchmark::RegisterBenchmark("searchClick", searchClick)
+            ->Arg(n)
+            ->Iterations(3)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+        using Run = void (*)(benchmark::State&);
+        for (const auto& [name, run] :
+             {std::pair<const char*, Run>{"buildSweepPlot", buildSweepPlot},
+              std::pair<const char*, Run>{"chartUpdate", chartUpdate}})
+            benchmark::RegisterBenchmark(name, run)
+                ->Arg(n)
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime();
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,411 @@
+#include "SweepChart.h"
+#include "Form1.h"
+#include "HeldSearch.h"
+#include "LocaleGuard.h"
+#include "ModalBoxWatcher.h"
+#include "SweepChartWindow.h"
+
+#include <QAccessible>
+#include <QAction>
+#include <QApplication>
+#include <QChart>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLineSeries>
+#include <QLocale>
+#include <QMenu>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QValueAxis>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+const QStringList kSearchLabels = {"Label46", "Label43", "Label44", "Label48"};
+
+// The free area right of the schematic: x 649 .. 964, y 8 .. 239.
+const QRect kChartArea(649, 8, 316, 232);
+
+const QString kAccessibleName = QStringLiteral("Potenza sul carico in funzione di Im(Ze)");
+
+QString defaultReadout()
+{
+    return QStringLiteral("Ottimo esatto: Im(Ze) = 44#21E-03 Ω, Pmax = 81#19E-01 W, K = 10#86E-01")
+        .replace(u'#', QLocale::system().decimalPoint());
+}
+
+// Runs the action once, at the first poll that finds the condition true:
+// a click on Command2 does not return while its search runs.
+void when(QObject* context, std::function<bool()> condition, std::function<void()> action)
+{
+    auto* poll = new QTimer(context);
+    poll->setInterval(5);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, condition, action] {
+        if (!condition())
+            return;
+        poll->stop();
+        poll->deleteLater();
+        action();
+    });
+    poll->start();
+}
+
+// What a view of the chart shows of the search: the points of every series
+// but the line at X*, which spans whatever the power axis spans.
+QList<QList<QPointF>> seriesPoints(const QChart& chart)
+{
+    QList<QList<QPointF>> points;
+    for (QAbstractSeries* series : chart.series()) {
+        if (series->name() != u"Ottimo esatto X*")
+            points << static_cast<QXYSeries*>(series)->points();
+    }
+    return points;
+}
+
+} // namespace
+
+// The plot of the last successful search beside the schematic.
+class SweepChartTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { verifyExpectedDecimalPoint(); }
+    void init();
+    void cleanup();
+    void plot_is_hidden_until_a_search_succeeds();
+    void search_shows_the_plot_in_the_free_area_with_its_readout();
+    void plot_stays_as_it_was_after_a_search_that_fails_data();
+    void plot_stays_as_it_was_after_a_search_that_fails();
+    void next_search_replaces_the_plot_and_its_description();
+    void context_menu_offers_the_four_entries();
+    void copy_image_puts_the_chart_on_the_clipboard();
+    void save_image_writes_a_png_or_says_why_not();
+    void export_entry_writes_the_plotted_samples();
+    void own_window_shows_the_same_chart_and_zooms();
+
+private:
+    QLineEdit* box(const char* name) const
+    {
+        return m_window->findChild<QLineEdit*>(QString::fromLatin1(name));
+    }
+    SweepChart* chart() const
+    {
+        return m_window->findChild<SweepChart*>(QStringLiteral("SweepChart"));
+    }
+    QChart* chartOf(const SweepChart* view) const
+    {
+        return view->findChild<QChartView*>(QStringLiteral("SweepChartView"))->chart();
+    }
+    QAction* action(const char* name) const
+    {
+        return chart()->findChild<QAction*>(QString::fromLatin1(name));
+    }
+    void type(const char* name, const QString& text) const;
+    void search() const;
+
+    std::unique_ptr<Form1> m_window;
+    std::unique_ptr<HeldSearch> m_held;
+};
+
+void SweepChartTest::init()
+{
+    m_window = std::make_unique<Form1>();
+    m_held = std::make_unique<HeldSearch>();
+    m_held->released = true;
+    m_window->searchRunner().setWork(m_held->work());
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+}
+
+void SweepChartTest::cleanup()
+{
+    m_held->released = true;
+    m_window.reset();
+    m_held.reset();
+}
+
+void SweepChartTest::type(const char* name, const QString& text) const
+{
+    QLineEdit* edit = box(name);
+    QVERIFY(edit);
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QTest::keyClicks(edit, text);
+}
+
+void SweepChartTest::search() const
+{
+    QTest::mouseClick(m_window->findChild<QPushButton*>(QStringLiteral("Command2")),
+                      Qt::LeftButton);
+}
+
+void SweepChartTest::plot_is_hidden_until_a_search_succeeds()
+{
+    ModalBoxWatcher watcher;
+    QVERIFY(!chart() || !chart()->isVisible());
+    type("Text18", "abc");
+    search();
+    QCOMPARE(watcher.boxes.size(), 1);
+    QVERIFY(!chart() || !chart()->isVisible());
+}
+
+void SweepChartTest::search_shows_the_plot_in_the_free_area_with_its_readout()
+{
+    ModalBoxWatcher watcher;
+    search();
+    QCOMPARE(watcher.texts(), QStringList{});
+    SweepChart* view = chart();
+    QVERIFY(view);
+    QVERIFY(view->isVisible());
+    QCOMPARE(view->geometry(), kChartArea);
+    // Clear of every control of the window, and of its edge.
+    QVERIFY(m_window->rect().contains(view->geometry()));
+    for (const QWidget* control : m_window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (control != view && !control->isWindow())
+            QVERIFY2(!control->geometry().intersects(view->geometry()),
+                     qPrintable(control->objectName()));
+    }
+    // Not a stop of the window's focus order.
+    QCOMPARE(view->focusPolicy(), Qt::NoFocus);
+    for (const QWidget* part : view->findChildren<QWidget*>())
+        QVERIFY2(part->focusPolicy() == Qt::NoFocus, part->metaObject()->className());
+
+    QCOMPARE(view->readout(), defaultReadout());
+    const QLabel* readout = view->findChild<QLabel*>(QStringLiteral("SweepReadout"));
+    QVERIFY(readout->isVisible());
+    // The readout's lines fit under the chart, within the area.
+    QVERIFY(readout->geometry().bottom() < view->height());
+    QVERIFY(readout->height() >= readout->heightForWidth(readout->width()));
+
+    QCOMPARE(view->accessibleName(), kAccessibleName);
+    QCOMPARE(view->accessibleDescription(), defaultReadout());
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(view);
+    QVERIFY(accessible);
+    QCOMPARE(accessible->text(QAccessible::Name), kAccessibleName);
+    QCOMPARE(accessible->text(QAccessible::Description), defaultReadout());
+
+    // Samples, the exact curve, the line at X* and the chosen sample 5001.
+    const SweepPlot& plot = view->plot();
+    QCOMPARE(plot.chosen,
+             QPointF(m_window->state().ImZeSamples[5001], m_window->state().PowerSamples[5001]));
+    QVERIFY(plot.showsOptimumLine);
+    const QList<QAbstractSeries*> series = chartOf(view)->series();
+    QCOMPARE(series.size(), 4);
+    QCOMPARE(static_cast<QXYSeries*>(series.back())->points(), QList<QPointF>{plot.chosen});
+    const QList<QAbstractAxis*> axes = chartOf(view)->axes();
+    QCOMPARE(axes.size(), 2);
+    QCOMPARE(axes[0]->titleText(), QStringLiteral("Reattanza del generatore Im(Ze) [Ω]"));
+    QCOMPARE(axes[1]->titleText(), QStringLiteral("Potenza sul carico P [W]"));
+}
+
+void SweepChartTest::plot_stays_as_it_was_after_a_search_that_fails_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("samplesKept");
+    QTest::newRow("refused: N is not a number") << "refused" << true;
+    QTest::newRow("faulty: Re(z11) = 0, k = 1, a fault at sample 0") << "faulty" << false;
+    QTest::newRow("cancelled") << "cancelled" << false;
+}
+
+void SweepChartTest::plot_stays_as_it_was_after_a_search_that_fails()
+{
+    QFETCH(QString, how);
+    QFETCH(bool, samplesKept);
+    ModalBoxWatcher watcher(ModalBoxWatcher::ProgressDialogs::Leave);
+    search();
+    QCOMPARE(watcher.texts(), QStringList{});
+    SweepChart* view = chart();
+    const QList<QList<QPointF>> before = seriesPoints(*chartOf(view));
+    const QString readoutBefore = view->readout();
+    QVERIFY(action("ExportSamples")->isEnabled());
+
+    if (how == "refused") {
+        type("Text18", "abc");
+    } else if (how == "faulty") {
+        type("Text1", "0");
+        type("Text14", "1");
+    } else {
+        m_held->released = false;
+        when(
+            m_window.get(), [this] { return m_held->running.load(); },
+            [this] { m_window->searchRunner().cancel(); });
+    }
+    search();
+    QCOMPARE(watcher.boxes.size(), how == "cancelled" ? 0 : 1);
+
+    QVERIFY(view->isVisible());
+    QCOMPARE(chart(), view);
+    QCOMPARE(seriesPoints(*chartOf(view)), before);
+    QCOMPARE(view->readout(), readoutBefore);
+    QCOMPARE(view->accessibleDescription(), readoutBefore);
+    // The arrays of a search that got under way are no longer the plot's.
+    QCOMPARE(action("ExportSamples")->isEnabled(), samplesKept);
+}
+
+void SweepChartTest::next_search_replaces_the_plot_and_its_description()
+{
+    ModalBoxWatcher watcher;
+    search();
+    type("Text4", "-6.82"); // K < 1
+    search();
+    QCOMPARE(watcher.texts(), QStringList{});
+    const QString unbounded =
+        QStringLiteral("Nessun massimo finito: il quadripolo è potenzialmente instabile (K ≤ 1) e "
+                       "il massimo campionato dipende da N.");
+    QCOMPARE(chart()->readout(), unbounded);
+    QCOMPARE(chart()->accessibleDescription(), unbounded);
+    // Samples and the chosen one only.
+    QCOMPARE(chartOf(chart())->series().size(), 2);
+    QVERIFY(chart()->plot().exact.isEmpty());
+    QVERIFY(!chart()->plot().showsOptimumLine);
+    type("Text4", "6.82");
+    search();
+    QCOMPARE(chart()->readout(), defaultReadout());
+    QCOMPARE(chartOf(chart())->series().size(), 4);
+}
+
+void SweepChartTest::context_menu_offers_the_four_entries()
+{
+    ModalBoxWatcher watcher;
+    search();
+    QStringList entries;
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (menu) {
+            seen = true;
+            for (const QAction* entry : menu->actions()) {
+                if (!entry->isSeparator())
+                    entries << entry->text();
+            }
+            menu->close();
+        }
+    });
+    // The watchdog closes the menu should it not have been found.
+    QTimer::singleShot(3000, [] {
+        if (QWidget* popup = QApplication::activePopupWidget())
+            popup->close();
+    });
+    SweepChart* view = chart();
+    const QPoint at = view->rect().center();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, view->mapToGlobal(at));
+    QApplication::sendEvent(view->findChild<QChartView*>(), &event);
+    QVERIFY(seen);
+    QCOMPARE(entries, (QStringList{"Copia immagine", "Salva immagine…", "Esporta campioni (CSV)…",
+                                   "Apri in una finestra"}));
+}
+
+void SweepChartTest::copy_image_puts_the_chart_on_the_clipboard()
+{
+    ModalBoxWatcher watcher;
+    search();
+    QApplication::clipboard()->clear();
+    action("CopyImage")->trigger();
+    const QImage image = QApplication::clipboard()->image();
+    QVERIFY(!image.isNull());
+    const QWidget* chartView = chart()->findChild<QChartView*>();
+    QCOMPARE(image.size(), chartView->size() * chartView->devicePixelRatio());
+    // Not blank: the curve's ink is there.
+    bool ink = false;
+    for (int y = 0; y < image.height() && !ink; ++y)
+        for (int x = 0; x < image.width() && !ink; ++x)
+            ink = image.pixelColor(x, y) == QColor(24, 17, 113);
+    QVERIFY(ink);
+    QCOMPARE(watcher.texts(), QStringList{});
+}
+
+void SweepChartTest::save_image_writes_a_png_or_says_why_not()
+{
+    ModalBoxWatcher watcher;
+    search();
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QString chosen = dir.filePath("potenza");
+    chart()->setImageFileChooser([&chosen](QWidget*) { return chosen; });
+
+    action("SaveImage")->trigger();
+    QCOMPARE(watcher.texts(), QStringList{});
+    const QImage written(dir.filePath("potenza.png"), "PNG"); // the suffix is added
+    QCOMPARE(written.size(), chart()->findChild<QChartView*>()->size());
+
+    chosen = dir.filePath("missing/potenza.png");
+    action("SaveImage")->trigger();
+    QCOMPARE(watcher.texts(),
+             QStringList{"L'immagine non è stata salvata: impossibile creare il file " +
+                         QDir::toNativeSeparators(chosen) + "."});
+    QCOMPARE(watcher.boxes[0].title, QStringLiteral("Trevalo1"));
+    QVERIFY(!QFile::exists(chosen));
+
+    // A cancelled dialog writes nothing and says nothing.
+    watcher.clear();
+    chosen.clear();
+    action("SaveImage")->trigger();
+    QCOMPARE(watcher.texts(), QStringList{});
+}
+
+void SweepChartTest::export_entry_writes_the_plotted_samples()
+{
+    ModalBoxWatcher watcher;
+    search();
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath("campioni.csv");
+    QWidget* dialogParent = nullptr;
+    chart()->setCsvFileChooser([&](QWidget* parent) {
+        dialogParent = parent;
+        return path;
+    });
+    action("ExportSamples")->trigger();
+    QCOMPARE(watcher.texts(), QStringList{});
+    QCOMPARE(dialogParent, m_window.get());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    QCOMPARE(lines.front(), QByteArray("indice,Im(Ze),Re(ZL),Im(ZL),P"));
+    QCOMPARE(lines.size(), 1 + 10001 + 1); // the header, samples 0 .. N, the last line end
+    QVERIFY(lines[1 + 5001].startsWith("5001,"));
+}
+
+void SweepChartTest::own_window_shows_the_same_chart_and_zooms()
+{
+    ModalBoxWatcher watcher;
+    search();
+    action("OpenWindow")->trigger();
+    auto* own = chart()->findChild<SweepChartWindow*>();
+    QVERIFY(own);
+    QVERIFY(QTest::qWaitForWindowExposed(own));
+    QVERIFY(own->isWindow());
+    QVERIFY(own->minimumSize() != own->maximumSize()); // resizable
+    QCOMPARE(own->rubberBand(), QChartView::RectangleRubberBand);
+    // Closing the main window ends the program all the same.
+    QVERIFY(!own->testAttribute(Qt::WA_QuitOnClose));
+    QCOMPARE(seriesPoints(*own->chart()), seriesPoints(*chartOf(chart())));
+    QCOMPARE(own->accessibleDescription(), defaultReadout());
+
+    auto* x = static_cast<QValueAxis*>(own->chart()->axes(Qt::Horizontal).front());
+    const double low = x->min();
+    const double high = x->max();
+    own->chart()->zoomIn(QRectF(own->chart()->plotArea().center(), QSizeF(40, 40)));
+    QVERIFY(x->max() - x->min() < high - low);
+    QTest::mouseDClick(own->viewport(), Qt::LeftButton, {}, own->viewport()->rect().center());
+    QCOMPARE(x->min(), low);
+    QCOMPARE(x->max(), high);
+
+    // It follows the next search.
+    type("Text4", "-6.82");
+    search();
+    QCOMPARE(seriesPoints(*own->chart()), seriesPoints(*chartOf(chart())));
+    QCOMPARE(watcher.texts(), QStringList{});
+}
+
+QTEST_MAIN(SweepChartTest)
+#include "SweepChartTest.moc"

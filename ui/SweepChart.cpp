@@ -1,0 +1,195 @@
+#include "SweepChart.h"
+
+#include "CircuitState.h"
+#include "CsvExport.h"
+#include "MessageBox.h"
+#include "SweepChartContent.h"
+#include "SweepChartWindow.h"
+
+#include <QAction>
+#include <QChart>
+#include <QChartView>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImage>
+#include <QLabel>
+#include <QLegend>
+#include <QMenu>
+#include <QSaveFile>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <thread>
+
+namespace {
+
+QString chooseImageFile(QWidget* parent)
+{
+    return QFileDialog::getSaveFileName(parent, QStringLiteral("Salva immagine"),
+                                        QStringLiteral("potenza-sul-carico.png"),
+                                        QStringLiteral("Immagini PNG (*.png)"));
+}
+
+QAction* newAction(QWidget* owner, const char* name, const QString& text)
+{
+    auto* action = new QAction(text, owner);
+    action->setObjectName(QString::fromLatin1(name));
+    return action;
+}
+
+int decimationThreads()
+{
+    return static_cast<int>(std::max(1U, std::thread::hardware_concurrency()));
+}
+
+} // namespace
+
+SweepChart::SweepChart(const CircuitState& state, MessageBox& box, QWidget* parent)
+    : QWidget(parent), m_state(state), m_box(box), m_chart(new QChart),
+      m_view(new QChartView(m_chart, this)), m_readout(new QLabel(this)),
+      m_copyImage(newAction(this, "CopyImage", QStringLiteral("Copia immagine"))),
+      m_saveImage(newAction(this, "SaveImage", QStringLiteral("Salva immagine…"))),
+      m_exportSamples(newAction(this, "ExportSamples", QStringLiteral("Esporta campioni (CSV)…"))),
+      m_openWindow(newAction(this, "OpenWindow", QStringLiteral("Apri in una finestra"))),
+      m_chooseImageFile(chooseImageFile), m_chooseCsvFile(ChooseSamplesCsvFile)
+{
+    setObjectName(QStringLiteral("SweepChart"));
+    setAccessibleName(QStringLiteral("Potenza sul carico in funzione di Im(Ze)"));
+    setFocusPolicy(Qt::NoFocus);
+
+    m_chart->legend()->hide();
+    m_chart->setMargins(QMargins(0, 2, 4, 0));
+    m_chart->setBackgroundRoundness(0);
+    m_view->setObjectName(QStringLiteral("SweepChartView"));
+    m_view->setContextMenuPolicy(Qt::NoContextMenu); // the menu is this widget's
+    m_view->setRenderHint(QPainter::Antialiasing);
+    m_view->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+
+    m_readout->setObjectName(QStringLiteral("SweepReadout"));
+    m_readout->setTextFormat(Qt::PlainText);
+    m_readout->setWordWrap(true);
+    m_readout->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_readout->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPixelSize(10);
+    m_readout->setFont(font);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    layout->addWidget(m_view, 1);
+    layout->addWidget(m_readout, 0);
+
+    // Not a stop of the window's fixed focus order, nor any part of it.
+    for (QWidget* part : findChildren<QWidget*>())
+        part->setFocusPolicy(Qt::NoFocus);
+
+    m_exportSamples->setEnabled(false);
+    connect(m_copyImage, &QAction::triggered, this, &SweepChart::onCopyImageTriggered);
+    connect(m_saveImage, &QAction::triggered, this, &SweepChart::onSaveImageTriggered);
+    connect(m_exportSamples, &QAction::triggered, this, &SweepChart::onExportSamplesTriggered);
+    connect(m_openWindow, &QAction::triggered, this, &SweepChart::onOpenWindowTriggered);
+}
+
+void SweepChart::showSweep()
+{
+    // About two points per pixel column of the plot, whatever N is.
+    const int plotWidth = static_cast<int>(m_chart->plotArea().width());
+    const int columns = plotWidth > 0 ? plotWidth : m_view->width();
+    m_plot = BuildSweepPlot(m_state, std::max(columns, 1), decimationThreads());
+    FillSweepChart(*m_chart, m_plot, ChartScale::Compact);
+    // On screen "K = 10,86E-01" and its like stay on one line.
+    m_readout->setText(
+        QString(m_plot.readout).replace(QStringLiteral(" = "), QStringLiteral(u"\u00A0=\u00A0")));
+    setAccessibleDescription(m_plot.readout);
+    m_exportSamples->setEnabled(true);
+    if (m_window)
+        m_window->showPlot(m_plot);
+}
+
+void SweepChart::forgetSamples()
+{
+    m_exportSamples->setEnabled(false);
+}
+
+QString SweepChart::readout() const
+{
+    return m_plot.readout;
+}
+
+void SweepChart::setImageFileChooser(std::function<QString(QWidget*)> choose)
+{
+    m_chooseImageFile = std::move(choose);
+}
+
+void SweepChart::setCsvFileChooser(std::function<QString(QWidget*)> choose)
+{
+    m_chooseCsvFile = std::move(choose);
+}
+
+void SweepChart::contextMenuEvent(QContextMenuEvent* event)
+{
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("SweepChartMenu"));
+    menu.addAction(m_copyImage);
+    menu.addAction(m_saveImage);
+    menu.addAction(m_exportSamples);
+    menu.addSeparator();
+    menu.addAction(m_openWindow);
+    menu.exec(event->globalPos());
+    event->accept();
+}
+
+QImage SweepChart::image() const
+{
+    return m_view->grab().toImage();
+}
+
+void SweepChart::onCopyImageTriggered()
+{
+    QGuiApplication::clipboard()->setImage(image());
+}
+
+void SweepChart::onSaveImageTriggered()
+{
+    QString path = m_chooseImageFile(window());
+    if (path.isEmpty())
+        return;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".png");
+    // Through a QSaveFile: a failure leaves any earlier file as it was.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        m_box.show(QStringLiteral("L'immagine non è stata salvata: impossibile creare il file %1.")
+                       .arg(QDir::toNativeSeparators(path)));
+        return;
+    }
+    if (!image().save(&file, "PNG") || !file.commit()) {
+        m_box.show(
+            QStringLiteral("L'immagine non è stata salvata: scrittura del file %1 non riuscita.")
+                .arg(QDir::toNativeSeparators(path)));
+    }
+}
+
+void SweepChart::onExportSamplesTriggered()
+{
+    // The arrays must still be those of the drawn search.
+    const auto drawn = static_cast<std::size_t>(m_state.SampleCount) + 1;
+    if (!m_exportSamples->isEnabled() || SearchSampleColumns(m_state).power.size() != drawn)
+        return;
+    ExportSamplesCsv(window(), SearchSampleColumns(m_state), m_box, m_chooseCsvFile);
+}
+
+void SweepChart::onOpenWindowTriggered()
+{
+    if (!m_window) {
+        m_window = new SweepChartWindow(this);
+        m_window->showPlot(m_plot);
+    }
+    m_window->show();
+    m_window->raise();
+    m_window->activateWindow();
+}

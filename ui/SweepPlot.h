@@ -1,0 +1,29 @@
+#pragma once
+
+#include "SweepReadout.h"
+
+#include <QList>
+#include <QPointF>
+#include <QString>
+
+struct CircuitState;
+
+// What the chart draws of one search, in (Im(Ze) [ohm], P [W]): small
+// enough to copy into every view of it, whatever N was.
+struct SweepPlot
+{
+    // The extremes of the samples under each column, in sample order.
+    QList<QPointF> samples;
+    QPointF chosen; // sample MaxIndex
+    // The closed form over the sweep, when bounded; else empty.
+    QList<QPointF> exact;
+    bool showsOptimumLine = false; // X* bounded and inside the sweep
+    double optimumReactance = 0.0;
+    double xMin = 0.0, xMax = 1.0, yMin = 0.0, yMax = 1.0;
+    QString readout;
+};
+
+// From the state of a search that succeeded (samples 0 .. SampleCount,
+// MaxIndex). Reads the power array once, through DecimateSweep into at
+// most `columns` columns, and then only the samples it keeps.
+SweepPlot BuildSweepPlot(const CircuitState& state, int columns, int threads);
