@@ -1,6 +1,8 @@
 // Starts a search in the real window, closes the window while the search
 // runs and says how long the program took from the close to the end of main.
-// Argument: "before-dialog" or "with-dialog".
+// First argument: "before-dialog" or "with-dialog". Second, optional:
+// "window-system" closes it as the title bar's button does, through the
+// platform; otherwise QWindow::close() closes it from within the program.
 
 #include "Form1.h"
 #include "HeldSearch.h"
@@ -12,16 +14,26 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QWindow>
+#include <qpa/qwindowsysteminterface.h>
 
 #include <cstdio>
 #include <cstring>
+
+namespace {
+
+// A close the program drops would leave it running for good.
+constexpr int kIgnoredCloseMilliseconds = 5000;
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     const bool withDialog = argc > 1 && std::strcmp(argv[1], "with-dialog") == 0;
+    const bool byWindowSystem = argc > 2 && std::strcmp(argv[2], "window-system") == 0;
     HeldSearch held; // released never: only the close can end it
     QElapsedTimer sinceClose;
+    bool closeIgnored = false;
     int status = 0;
     {
         Form1 window;
@@ -42,13 +54,28 @@ int main(int argc, char* argv[])
                 return;
             poll.stop();
             sinceClose.start();
-            window.windowHandle()->close();
+            QTimer::singleShot(kIgnoredCloseMilliseconds, &window, [&] {
+                closeIgnored = true;
+                held.released = true;
+                QApplication::exit(1);
+            });
+            if (byWindowSystem) {
+                QWindowSystemInterface::handleCloseEvent(window.windowHandle());
+                QWindowSystemInterface::flushWindowSystemEvents();
+            } else {
+                window.windowHandle()->close();
+            }
         });
         poll.start();
         status = QApplication::exec();
     }
     if (!sinceClose.isValid()) {
         std::printf("the window was never closed during the search\n");
+        return 1;
+    }
+    if (closeIgnored) {
+        std::printf("the close was ignored: the window still showed %d ms later\n",
+                    kIgnoredCloseMilliseconds);
         return 1;
     }
     std::printf("closed during the search, %d search run(s), %lld ms from the close to the end "

@@ -11,9 +11,11 @@
 #include <QProgressBar>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
+#include <qpa/qwindowsysteminterface.h>
 
 #include <functional>
 
@@ -93,6 +95,19 @@ void when(QObject* context, std::function<bool()> condition, std::function<void(
         action();
     });
     poll->start();
+}
+
+// The title bar's close button reaches the window through the window system,
+// where Qt drops the close of a window that a modal one blocks; the program's
+// own QWindow::close() does not go that way.
+void closeWindow(Form1& window, bool byWindowSystem)
+{
+    if (byWindowSystem) {
+        QWindowSystemInterface::handleCloseEvent(window.windowHandle());
+        QWindowSystemInterface::flushWindowSystemEvents();
+    } else {
+        window.windowHandle()->close();
+    }
 }
 
 } // namespace
@@ -369,13 +384,18 @@ void WindowSearchTest::input_during_a_search_changes_nothing()
 void WindowSearchTest::closing_the_window_stops_the_search_data()
 {
     QTest::addColumn<bool>("withDialog");
-    QTest::newRow("before the dialog") << false;
-    QTest::newRow("with the dialog") << true;
+    QTest::addColumn<bool>("byWindowSystem");
+    for (const bool byWindowSystem : {true, false}) {
+        const char* how = byWindowSystem ? "through the window system" : "by QWindow::close";
+        QTest::addRow("before the dialog, %s", how) << false << byWindowSystem;
+        QTest::addRow("with the dialog, %s", how) << true << byWindowSystem;
+    }
 }
 
 void WindowSearchTest::closing_the_window_stops_the_search()
 {
     QFETCH(bool, withDialog);
+    QFETCH(bool, byWindowSystem);
     ModalBoxWatcher watcher(ModalBoxWatcher::ProgressDialogs::Leave);
     m_held->released = true;
     search();
@@ -383,9 +403,12 @@ void WindowSearchTest::closing_the_window_stops_the_search()
     bool dialogAtClose = false;
     when(
         m_window, [this, withDialog] { return inPhase(*m_window, *m_held, withDialog); },
-        [this, &dialogAtClose] {
+        [this, byWindowSystem, &dialogAtClose] {
             dialogAtClose = dialogShown(*m_window);
-            m_window->windowHandle()->close();
+            closeWindow(*m_window, byWindowSystem);
+            // A dropped close would leave the search running for a minute.
+            if (m_window->isVisible())
+                m_held->released = true;
         });
     search(); // returns only once the search has stopped
     if (dialogAtClose != withDialog)
@@ -401,22 +424,32 @@ void WindowSearchTest::closing_the_window_stops_the_search()
 void WindowSearchTest::closing_the_window_ends_the_program_with_status_0_data()
 {
     QTest::addColumn<QString>("when");
-    QTest::newRow("before the dialog") << "before-dialog";
-    QTest::newRow("with the dialog") << "with-dialog";
+    QTest::addColumn<QString>("how");
+    for (const char* how : {"window-system", "program"}) {
+        QTest::addRow("before the dialog, %s", how) << "before-dialog" << how;
+        QTest::addRow("with the dialog, %s", how) << "with-dialog" << how;
+    }
 }
 
 void WindowSearchTest::closing_the_window_ends_the_program_with_status_0()
 {
     QFETCH(QString, when);
+    QFETCH(QString, how);
     QProcess program;
     program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    program.start(QStringLiteral(TREVALO1_SEARCH_CLOSE_PROBE), {when});
+    program.start(QStringLiteral(TREVALO1_SEARCH_CLOSE_PROBE), {when, how});
     QVERIFY2(program.waitForFinished(120000), "the program did not end");
     const QByteArray output = program.readAllStandardOutput();
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QVERIFY2(program.exitCode() == 0, output.constData());
     QVERIFY2(output.startsWith("closed during the search"), output.constData());
     qInfo("%s", output.trimmed().constData());
+    // Far above what it takes, so that a loaded machine or a sanitizer does
+    // not fail it, and far below a search left to run.
+    const QRegularExpressionMatch took =
+        QRegularExpression(QStringLiteral("(\\d+) ms from the close")).match(output);
+    QVERIFY2(took.hasMatch(), output.constData());
+    QVERIFY2(took.captured(1).toLongLong() < 4000, output.constData());
 }
 
 QTEST_MAIN(WindowSearchTest)
