@@ -130,6 +130,7 @@ private slots:
     void cancel_keeps_the_captions_and_the_next_search_works();
     void input_during_a_search_changes_nothing_data();
     void input_during_a_search_changes_nothing();
+    void activating_the_window_gives_the_keyboard_back_to_the_dialog();
     void closing_the_window_stops_the_search_data();
     void closing_the_window_stops_the_search();
     void closing_the_window_ends_the_program_with_status_0_data();
@@ -213,9 +214,10 @@ void WindowSearchTest::progress_dialog_is_modal_to_the_window_and_counts_the_sam
     {
         QString title, label;
         QStringList buttons;
-        Qt::WindowModality modality = Qt::NonModal;
+        Qt::WindowModality modality = Qt::WindowModal;
         QWidget* parent = nullptr;
-        bool activeModal = false;
+        Qt::WindowType type = Qt::Widget;
+        QWindow* transientParent = nullptr;
         int minimum = -1, maximum = -1, value = -1;
         Qt::CursorShape cursor = Qt::ArrowCursor;
     } seen;
@@ -234,7 +236,8 @@ void WindowSearchTest::progress_dialog_is_modal_to_the_window_and_counts_the_sam
                 seen.buttons << b->text();
             seen.modality = dialog->windowModality();
             seen.parent = dialog->parentWidget();
-            seen.activeModal = QApplication::activeModalWidget() == dialog;
+            seen.type = dialog->windowType();
+            seen.transientParent = dialog->windowHandle()->transientParent();
             const QProgressBar* bar = dialog->findChild<QProgressBar*>();
             seen.minimum = bar->minimum();
             seen.maximum = bar->maximum();
@@ -247,9 +250,12 @@ void WindowSearchTest::progress_dialog_is_modal_to_the_window_and_counts_the_sam
     QCOMPARE(seen.title, QStringLiteral("Trevalo1"));
     QCOMPARE(seen.label, QStringLiteral("Ricerca della potenza massima in corso…"));
     QCOMPARE(seen.buttons, QStringList{"Annulla"});
-    QCOMPARE(seen.modality, Qt::WindowModal);
+    // Modal to the window through the runner, which keeps the window's input
+    // out, not through Qt, which would also keep out the window's close.
+    QCOMPARE(seen.modality, Qt::NonModal);
     QCOMPARE(seen.parent, m_window);
-    QVERIFY(seen.activeModal);
+    QCOMPARE(seen.type, Qt::Dialog);
+    QCOMPARE(seen.transientParent, m_window->windowHandle()); // kept above the window
     QCOMPARE(seen.minimum, 0);
     QCOMPARE(seen.maximum, maximum);
     QVERIFY(seen.value > 0 && seen.value <= maximum);
@@ -379,6 +385,40 @@ void WindowSearchTest::input_during_a_search_changes_nothing()
     QTest::mouseClick(button(*m_window, "Command1"), Qt::LeftButton);
     QCOMPARE(watcher.texts(), QStringList{});
     QVERIFY(!captions(*m_window, kAnalysisLabels).first().isEmpty());
+}
+
+void WindowSearchTest::activating_the_window_gives_the_keyboard_back_to_the_dialog()
+{
+    ModalBoxWatcher watcher(ModalBoxWatcher::ProgressDialogs::Leave);
+    // By name: the dialog is gone when they are compared.
+    const auto activeWindow = [] {
+        const QWidget* active = QApplication::activeWindow();
+        return active ? active->objectName() : QStringLiteral("none");
+    };
+    QString activated, activeAfter;
+    when(
+        m_window, [this] { return inPhase(*m_window, *m_held, true); },
+        [this, activeWindow, &activated, &activeAfter] {
+            // As a click on the window does.
+            QWindowSystemInterface::handleWindowActivated(m_window->windowHandle());
+            QWindowSystemInterface::flushWindowSystemEvents();
+            activated = activeWindow();
+            QElapsedTimer waited;
+            waited.start();
+            when(
+                m_window,
+                [this, waited] {
+                    return QApplication::activeWindow() != m_window || waited.elapsed() > 2000;
+                },
+                [this, activeWindow, &activeAfter] {
+                    activeAfter = activeWindow();
+                    m_held->released = true;
+                });
+        });
+    search();
+    QCOMPARE(activated, QStringLiteral("Form1"));
+    QCOMPARE(activeAfter, QStringLiteral("SearchProgressDialog"));
+    QCOMPARE(watcher.texts(), QStringList{});
 }
 
 void WindowSearchTest::closing_the_window_stops_the_search_data()
