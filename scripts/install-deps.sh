@@ -3,7 +3,8 @@
 # tests run under. Only what is missing is installed.
 #   install-deps.sh build   compiler, CMake, Qt 6 (with Charts) and its Italian translations,
 #                           oneTBB, the font
-#   install-deps.sh test    the above plus GoogleTest and the test locale
+#   install-deps.sh test    the above plus GoogleTest, Qt's private headers (window-system
+#                           events in the window tests) and the test locale
 #   install-deps.sh bench   build plus Google Benchmark
 #   install-deps.sh fuzz    build plus clang and its libFuzzer runtime
 #   install-deps.sh package build plus cpack's DEB tools (dpkg-shlibdeps)
@@ -14,7 +15,7 @@ packages=(cmake ninja-build g++ qt6-base-dev qt6-charts-dev libqt6opengl6-dev qt
   qt6-translations-l10n libtbb-dev fonts-liberation2 locales)
 case "$what" in
   build) ;;
-  test) packages+=(libgtest-dev libgmock-dev) ;;
+  test) packages+=(libgtest-dev libgmock-dev qt6-base-private-dev) ;;
   bench) packages+=(libbenchmark-dev python3) ;;
   fuzz) packages+=(clang-14 libclang-rt-14-dev) ;;
   package) packages+=(dpkg-dev) ;;

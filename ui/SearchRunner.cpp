@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QEventLoop>
+#include <QPointer>
 #include <QProgressDialog>
 #include <QTimer>
 #include <QWidget>
@@ -85,7 +86,11 @@ std::unique_ptr<QProgressDialog> makeProgressDialog(QWidget* window, int steps)
                                           QStringLiteral("Annulla"), 0, steps, window);
     dialog->setObjectName(QStringLiteral("SearchProgressDialog"));
     dialog->setWindowTitle(QStringLiteral("Trevalo1"));
-    dialog->setWindowModality(Qt::WindowModal);
+    // Modal to the window by the runner's filter, not by Qt: Qt drops the
+    // window system's close of a window that a modal one blocks, and the
+    // title bar's close button must still end a search. As a child with the
+    // dialog's flags it stays above the window.
+    dialog->setWindowModality(Qt::NonModal);
     // The runner closes it; a full bar must not reset or hide it on its own.
     dialog->setAutoReset(false);
     dialog->setAutoClose(false);
@@ -163,6 +168,7 @@ void SearchRunner::run(CircuitState& state)
                 return;
             if (!dialog && clock.elapsed() >= kDialogDelayMilliseconds) {
                 dialog = makeProgressDialog(m_window, steps);
+                m_dialog = dialog.get();
                 QObject::connect(dialog.get(), &QProgressDialog::canceled, this,
                                  &SearchRunner::cancel);
                 // Esc reaches reject() when the dialog's shortcut does not
@@ -198,6 +204,11 @@ bool SearchRunner::eventFilter(QObject* watched, QEvent* event)
 {
     if (isWindowInput(watched, event))
         return true;
+    // A click on the window gives the keyboard back to the dialog, as a
+    // modal one would, so that Esc still cancels.
+    if (event->type() == QEvent::WindowActivate && watched == m_window && m_dialog &&
+        m_dialog->isVisible())
+        QTimer::singleShot(0, m_dialog, [dialog = m_dialog] { dialog->activateWindow(); });
     return QObject::eventFilter(watched, event);
 }
 

@@ -3,11 +3,13 @@
 #include "SearchProgress.h"
 
 #include <QObject>
+#include <QPointer>
 
 #include <functional>
 #include <thread>
 
 struct CircuitState;
+class QProgressDialog;
 class QWidget;
 
 // The sweep and the scan of one search, counting the samples in the record
@@ -19,8 +21,9 @@ void SweepAndScan(CircuitState& state, SearchProgress& progress);
 
 // Runs the work of a search on a worker thread while the GUI thread keeps
 // painting. User input to the window is dropped until the work has ended;
-// after about 0.4 s a window-modal progress dialog counts the samples and
-// offers "Annulla". Without a window there is neither lock nor dialog.
+// after about 0.4 s a progress dialog above the window counts the samples and
+// offers "Annulla". The window still takes the window system's close, which
+// cancels the search. Without a window there is neither lock nor dialog.
 class SearchRunner final : public QObject
 {
     Q_OBJECT
@@ -53,5 +56,7 @@ private:
     QWidget* m_window;
     SearchWork m_work;
     SearchProgress m_progress;
+    // The progress dialog while it is up.
+    QPointer<QProgressDialog> m_dialog;
     std::jthread m_worker;
 };

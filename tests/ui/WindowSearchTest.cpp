@@ -11,9 +11,11 @@
 #include <QProgressBar>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
+#include <qpa/qwindowsysteminterface.h>
 
 #include <functional>
 
@@ -95,6 +97,19 @@ void when(QObject* context, std::function<bool()> condition, std::function<void(
     poll->start();
 }
 
+// The title bar's close button reaches the window through the window system,
+// where Qt drops the close of a window that a modal one blocks; the program's
+// own QWindow::close() does not go that way.
+void closeWindow(Form1& window, bool byWindowSystem)
+{
+    if (byWindowSystem) {
+        QWindowSystemInterface::handleCloseEvent(window.windowHandle());
+        QWindowSystemInterface::flushWindowSystemEvents();
+    } else {
+        window.windowHandle()->close();
+    }
+}
+
 } // namespace
 
 // The search runs off the window's thread: the window stays painted, takes no
@@ -115,6 +130,7 @@ private slots:
     void cancel_keeps_the_captions_and_the_next_search_works();
     void input_during_a_search_changes_nothing_data();
     void input_during_a_search_changes_nothing();
+    void activating_the_window_gives_the_keyboard_back_to_the_dialog();
     void closing_the_window_stops_the_search_data();
     void closing_the_window_stops_the_search();
     void closing_the_window_ends_the_program_with_status_0_data();
@@ -198,9 +214,10 @@ void WindowSearchTest::progress_dialog_is_modal_to_the_window_and_counts_the_sam
     {
         QString title, label;
         QStringList buttons;
-        Qt::WindowModality modality = Qt::NonModal;
+        Qt::WindowModality modality = Qt::WindowModal;
         QWidget* parent = nullptr;
-        bool activeModal = false;
+        Qt::WindowType type = Qt::Widget;
+        QWindow* transientParent = nullptr;
         int minimum = -1, maximum = -1, value = -1;
         Qt::CursorShape cursor = Qt::ArrowCursor;
     } seen;
@@ -219,7 +236,8 @@ void WindowSearchTest::progress_dialog_is_modal_to_the_window_and_counts_the_sam
                 seen.buttons << b->text();
             seen.modality = dialog->windowModality();
             seen.parent = dialog->parentWidget();
-            seen.activeModal = QApplication::activeModalWidget() == dialog;
+            seen.type = dialog->windowType();
+            seen.transientParent = dialog->windowHandle()->transientParent();
             const QProgressBar* bar = dialog->findChild<QProgressBar*>();
             seen.minimum = bar->minimum();
             seen.maximum = bar->maximum();
@@ -232,9 +250,12 @@ void WindowSearchTest::progress_dialog_is_modal_to_the_window_and_counts_the_sam
     QCOMPARE(seen.title, QStringLiteral("Trevalo1"));
     QCOMPARE(seen.label, QStringLiteral("Ricerca della potenza massima in corso…"));
     QCOMPARE(seen.buttons, QStringList{"Annulla"});
-    QCOMPARE(seen.modality, Qt::WindowModal);
+    // Modal to the window through the runner, which keeps the window's input
+    // out, not through Qt, which would also keep out the window's close.
+    QCOMPARE(seen.modality, Qt::NonModal);
     QCOMPARE(seen.parent, m_window);
-    QVERIFY(seen.activeModal);
+    QCOMPARE(seen.type, Qt::Dialog);
+    QCOMPARE(seen.transientParent, m_window->windowHandle()); // kept above the window
     QCOMPARE(seen.minimum, 0);
     QCOMPARE(seen.maximum, maximum);
     QVERIFY(seen.value > 0 && seen.value <= maximum);
@@ -366,16 +387,55 @@ void WindowSearchTest::input_during_a_search_changes_nothing()
     QVERIFY(!captions(*m_window, kAnalysisLabels).first().isEmpty());
 }
 
+void WindowSearchTest::activating_the_window_gives_the_keyboard_back_to_the_dialog()
+{
+    ModalBoxWatcher watcher(ModalBoxWatcher::ProgressDialogs::Leave);
+    // By name: the dialog is gone when they are compared.
+    const auto activeWindow = [] {
+        const QWidget* active = QApplication::activeWindow();
+        return active ? active->objectName() : QStringLiteral("none");
+    };
+    QString activated, activeAfter;
+    when(
+        m_window, [this] { return inPhase(*m_window, *m_held, true); },
+        [this, activeWindow, &activated, &activeAfter] {
+            // As a click on the window does.
+            QWindowSystemInterface::handleWindowActivated(m_window->windowHandle());
+            QWindowSystemInterface::flushWindowSystemEvents();
+            activated = activeWindow();
+            QElapsedTimer waited;
+            waited.start();
+            when(
+                m_window,
+                [this, waited] {
+                    return QApplication::activeWindow() != m_window || waited.elapsed() > 2000;
+                },
+                [this, activeWindow, &activeAfter] {
+                    activeAfter = activeWindow();
+                    m_held->released = true;
+                });
+        });
+    search();
+    QCOMPARE(activated, QStringLiteral("Form1"));
+    QCOMPARE(activeAfter, QStringLiteral("SearchProgressDialog"));
+    QCOMPARE(watcher.texts(), QStringList{});
+}
+
 void WindowSearchTest::closing_the_window_stops_the_search_data()
 {
     QTest::addColumn<bool>("withDialog");
-    QTest::newRow("before the dialog") << false;
-    QTest::newRow("with the dialog") << true;
+    QTest::addColumn<bool>("byWindowSystem");
+    for (const bool byWindowSystem : {true, false}) {
+        const char* how = byWindowSystem ? "through the window system" : "by QWindow::close";
+        QTest::addRow("before the dialog, %s", how) << false << byWindowSystem;
+        QTest::addRow("with the dialog, %s", how) << true << byWindowSystem;
+    }
 }
 
 void WindowSearchTest::closing_the_window_stops_the_search()
 {
     QFETCH(bool, withDialog);
+    QFETCH(bool, byWindowSystem);
     ModalBoxWatcher watcher(ModalBoxWatcher::ProgressDialogs::Leave);
     m_held->released = true;
     search();
@@ -383,9 +443,12 @@ void WindowSearchTest::closing_the_window_stops_the_search()
     bool dialogAtClose = false;
     when(
         m_window, [this, withDialog] { return inPhase(*m_window, *m_held, withDialog); },
-        [this, &dialogAtClose] {
+        [this, byWindowSystem, &dialogAtClose] {
             dialogAtClose = dialogShown(*m_window);
-            m_window->windowHandle()->close();
+            closeWindow(*m_window, byWindowSystem);
+            // A dropped close would leave the search running for a minute.
+            if (m_window->isVisible())
+                m_held->released = true;
         });
     search(); // returns only once the search has stopped
     if (dialogAtClose != withDialog)
@@ -401,22 +464,32 @@ void WindowSearchTest::closing_the_window_stops_the_search()
 void WindowSearchTest::closing_the_window_ends_the_program_with_status_0_data()
 {
     QTest::addColumn<QString>("when");
-    QTest::newRow("before the dialog") << "before-dialog";
-    QTest::newRow("with the dialog") << "with-dialog";
+    QTest::addColumn<QString>("how");
+    for (const char* how : {"window-system", "program"}) {
+        QTest::addRow("before the dialog, %s", how) << "before-dialog" << how;
+        QTest::addRow("with the dialog, %s", how) << "with-dialog" << how;
+    }
 }
 
 void WindowSearchTest::closing_the_window_ends_the_program_with_status_0()
 {
     QFETCH(QString, when);
+    QFETCH(QString, how);
     QProcess program;
     program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    program.start(QStringLiteral(TREVALO1_SEARCH_CLOSE_PROBE), {when});
+    program.start(QStringLiteral(TREVALO1_SEARCH_CLOSE_PROBE), {when, how});
     QVERIFY2(program.waitForFinished(120000), "the program did not end");
     const QByteArray output = program.readAllStandardOutput();
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QVERIFY2(program.exitCode() == 0, output.constData());
     QVERIFY2(output.startsWith("closed during the search"), output.constData());
     qInfo("%s", output.trimmed().constData());
+    // Far above what it takes, so that a loaded machine or a sanitizer does
+    // not fail it, and far below a search left to run.
+    const QRegularExpressionMatch took =
+        QRegularExpression(QStringLiteral("(\\d+) ms from the close")).match(output);
+    QVERIFY2(took.hasMatch(), output.constData());
+    QVERIFY2(took.captured(1).toLongLong() < 4000, output.constData());
 }
 
 QTEST_MAIN(WindowSearchTest)
