@@ -31,6 +31,14 @@ struct SweepColumn
 // least kDecimationSamplesPerThread samples each; threads < 1 counts as 1.
 std::vector<SweepColumn> DecimateSweep(std::span<const double> power, int columns, int threads);
 
+// The columns a scan found for a plot (FindMaximumPowerAndColumns), and how
+// many it was asked for.
+struct ScannedColumns
+{
+    int requested = 0;
+    std::vector<SweepColumn> columns;
+};
+
 // The extremes of samples first .. last as a column keeps them: the later
 // of equal samples, NaNs passed over; an index is -1 where every sample is
 // a NaN. Vectorised by blocks, so it reads at the speed of the memory.
