@@ -591,7 +591,7 @@ void Form1::onCommand2Clicked()
         // The scan finds the plot's columns too; the chart is made later.
         m_scannedColumns.requested =
             m_sweepChart ? m_sweepChart->plotColumns()
-                         : SweepChart::EstimatedPlotColumns(pixels(kSweepChartAt).width());
+                         : SweepChart::estimatedPlotColumns(pixels(kSweepChartAt).width());
         m_scannedColumns.columns.clear();
         m_searchRunner.run(state);
     });

@@ -115,7 +115,7 @@ SweepChart::SweepChart(const CircuitState& state, MessageBox& box, QWidget* pare
     connect(m_openWindow, &QAction::triggered, this, &SweepChart::onOpenWindowTriggered);
 }
 
-int SweepChart::EstimatedPlotColumns(int chartWidth)
+int SweepChart::estimatedPlotColumns(int chartWidth)
 {
     return std::max(chartWidth - kAxisAllowance, 1);
 }
@@ -124,7 +124,7 @@ int SweepChart::plotColumns() const
 {
     // Before the first layout the plot has no area yet.
     const int plotWidth = static_cast<int>(m_chart->plotArea().width());
-    return plotWidth > 0 ? plotWidth : EstimatedPlotColumns(width());
+    return plotWidth > 0 ? plotWidth : estimatedPlotColumns(width());
 }
 
 void SweepChart::showSweep(const ScannedColumns* scanned)

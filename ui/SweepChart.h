@@ -33,7 +33,7 @@ public:
     // The columns the next drawing wants: the plot's width in pixels.
     int plotColumns() const;
     // The plot's width in a chart of that width not yet laid out.
-    static int EstimatedPlotColumns(int chartWidth);
+    static int estimatedPlotColumns(int chartWidth);
     // The arrays no longer hold the drawn search: the export is withdrawn
     // until the next showSweep, the plot stays.
     void forgetSamples();

@@ -476,7 +476,7 @@ void SweepChartTest::search_draws_the_points_a_decimation_of_its_own_would()
     QTest::mouseClick(command2, Qt::LeftButton);
     auto* view = window.findChild<SweepChart*>(QStringLiteral("SweepChart"));
     QVERIFY(view);
-    const int estimate = SweepChart::EstimatedPlotColumns(kChartArea.width());
+    const int estimate = SweepChart::estimatedPlotColumns(kChartArea.width());
     QCOMPARE(view->plot().samples, BuildSweepPlot(window.state(), estimate, 1).samples);
     QCoreApplication::processEvents();
     QVERIFY(std::abs(view->plotColumns() - estimate) <= estimate / 10);
