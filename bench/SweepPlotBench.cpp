@@ -3,6 +3,7 @@
 #include "Search.h"
 #include "StartUpTwoPort.h"
 #include "SweepChart.h"
+#include "SweepDecimation.h"
 #include "SweepPlot.h"
 
 #include <QApplication>
@@ -15,10 +16,12 @@
 #include <memory>
 #include <thread>
 #include <utility>
+#include <vector>
 
-// The plot's share of a search: what a successful click adds after the
-// sweep (decimation, exact curve, readout, the chart's series), against the
-// sweep and scan themselves, at the same N.
+// The plot's share of a search: what a successful click adds for the plot
+// (the scan's columns beyond the scan alone, then the exact curve, readout
+// and the chart's series), against the click's arrays, sweep and scan, at
+// the same N.
 
 namespace {
 
@@ -72,6 +75,29 @@ void searchClick(benchmark::State& state)
     }
 }
 
+// The scan alone (FindMaximumPower), and the window's scan that also
+// finds the plot's columns in the same pass.
+void scanAlone(benchmark::State& state)
+{
+    CircuitState& s = searched(static_cast<std::int32_t>(state.range(0)));
+    for (auto _ : state) {
+        FindMaximumPower(s);
+        benchmark::DoNotOptimize(s.MaxIndex);
+    }
+}
+
+constexpr int kPlotColumns = 249; // the default search's plot width
+
+void scanWithColumns(benchmark::State& state)
+{
+    CircuitState& s = searched(static_cast<std::int32_t>(state.range(0)));
+    std::vector<SweepColumn> columns;
+    for (auto _ : state) {
+        FindMaximumPowerAndColumns(s, kPlotColumns, columns);
+        benchmark::DoNotOptimize(columns.data());
+    }
+}
+
 // The part that reads the arrays: decimation into 260 columns, the kept
 // samples, the exact curve and the readout.
 void buildSweepPlot(benchmark::State& state)
@@ -83,9 +109,30 @@ void buildSweepPlot(benchmark::State& state)
     }
 }
 
-// The window's whole update after a search: the above plus the chart's
-// series and axes, laid out and drawn offscreen.
+// The window's whole update after a search: the plot built from the
+// columns the scan found, the chart's series and axes, laid out and drawn
+// offscreen.
 void chartUpdate(benchmark::State& state)
+{
+    CircuitState& s = searched(static_cast<std::int32_t>(state.range(0)));
+    NoBox box;
+    SweepChart chart(s, box);
+    chart.resize(316, 232);
+    chart.showSweep();
+    chart.show();
+    QApplication::processEvents();
+    ScannedColumns scanned;
+    scanned.requested = chart.plotColumns();
+    FindMaximumPowerAndColumns(s, scanned.requested, scanned.columns);
+    for (auto _ : state) {
+        chart.showSweep(&scanned);
+        chart.repaint();
+    }
+}
+
+// The same when the chart reads the powers again itself, as it does for
+// columns that do not suit it.
+void chartUpdateDecimating(benchmark::State& state)
 {
     const CircuitState& s = searched(static_cast<std::int32_t>(state.range(0)));
     NoBox box;
@@ -110,20 +157,25 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     // Grouped by N, so that each N's arrays are made and swept once.
     for (const std::int64_t n : {10000000, 100000000}) {
+        // A few passes over 3.2 GB at 10^8; the script repeats them.
+        const auto iterations = n >= 100000000 ? 5 : 20;
         benchmark::RegisterBenchmark("sweepAndScan", sweepAndScan)
             ->Arg(n)
-            ->Iterations(3)
+            ->Iterations(iterations)
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
         benchmark::RegisterBenchmark("searchClick", searchClick)
             ->Arg(n)
-            ->Iterations(3)
+            ->Iterations(iterations)
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
         using Run = void (*)(benchmark::State&);
         for (const auto& [name, run] :
-             {std::pair<const char*, Run>{"buildSweepPlot", buildSweepPlot},
-              std::pair<const char*, Run>{"chartUpdate", chartUpdate}})
+             {std::pair<const char*, Run>{"scanAlone", scanAlone},
+              std::pair<const char*, Run>{"scanWithColumns", scanWithColumns},
+              std::pair<const char*, Run>{"buildSweepPlot", buildSweepPlot},
+              std::pair<const char*, Run>{"chartUpdate", chartUpdate},
+              std::pair<const char*, Run>{"chartUpdateDecimating", chartUpdateDecimating}})
             benchmark::RegisterBenchmark(name, run)
                 ->Arg(n)
                 ->Unit(benchmark::kMillisecond)

@@ -5,6 +5,7 @@
 #include "CircuitState.h"
 #include "CpuCount.h"
 #include "SearchProgress.h"
+#include "SweepDecimation.h"
 
 #include <algorithm>
 #include <atomic>
@@ -551,6 +552,75 @@ void FindMaximumPower(CircuitState& s, int threads)
         s.SampleIndex = static_cast<std::int32_t>(n);
     s.MaxPower = maxPower;
     s.MaxIndex = maxIndex;
+}
+
+void FindMaximumPowerAndColumns(CircuitState& s, int columns, std::vector<SweepColumn>& out)
+{
+    FindMaximumPowerAndColumns(s, columns, out, ScanThreadCount(s.SampleCount));
+}
+
+void FindMaximumPowerAndColumns(CircuitState& s, int columns, std::vector<SweepColumn>& out,
+                                int threads)
+{
+    const std::int64_t n = s.SampleCount;
+    if (s.PowerSamples.empty() || (n >= 0 && s.PowerSamples.size() < at(n) + 1))
+        throw std::length_error("power samples shorter than SampleCount + 1");
+    if (n < 0 || columns < 1) {
+        out.clear();
+        FindMaximumPower(s, threads);
+        return;
+    }
+    const std::int64_t samples = n + 1;
+    const std::int64_t count = std::min<std::int64_t>(columns, samples);
+    const double* powers = s.PowerSamples.data();
+
+    // The scan's chunks; a column that straddles two of them is found in
+    // pieces, one a chunk, folded in sample order afterwards.
+    const std::vector<std::int64_t> starts = chunkStarts(samples, threads, 8);
+    const std::size_t chunks = starts.size() - 1;
+    std::vector<std::int64_t> firstPiece(chunks + 1);
+    std::vector<std::int64_t> firstColumn(chunks);
+    for (std::size_t c = 0; c < chunks; ++c) {
+        firstColumn[c] = SweepColumnOf(starts[c], samples, count);
+        const std::int64_t lastColumn = SweepColumnOf(starts[c + 1] - 1, samples, count);
+        firstPiece[c + 1] = firstPiece[c] + lastColumn - firstColumn[c] + 1;
+    }
+    std::vector<SampleExtremes> pieces(at(firstPiece[chunks]));
+    runChunks(chunks, [&](std::size_t c) {
+        std::int64_t first = starts[c];
+        for (std::int64_t k = firstPiece[c]; k < firstPiece[c + 1]; ++k) {
+            const std::int64_t column = firstColumn[c] + (k - firstPiece[c]);
+            const std::int64_t end =
+                std::min(SweepColumnStart(column + 1, samples, count), starts[c + 1]);
+            pieces[at(k)] = FindSampleExtremes(powers, first, end - 1);
+            first = end;
+        }
+    });
+
+    std::vector<SampleExtremes> merged(at(count));
+    for (std::size_t c = 0; c < chunks; ++c) {
+        for (std::int64_t k = firstPiece[c]; k < firstPiece[c + 1]; ++k)
+            AppendSampleExtremes(merged[at(firstColumn[c] + (k - firstPiece[c]))], pieces[at(k)]);
+    }
+    out.resize(at(count));
+    SampleExtremes all;
+    for (std::int64_t c = 0; c < count; ++c) {
+        const std::int64_t first = SweepColumnStart(c, samples, count);
+        const SampleExtremes& e = merged[at(c)];
+        out[at(c)] = {first, SweepColumnStart(c + 1, samples, count) - 1,
+                      e.lowIndex < 0 ? first : e.lowIndex, e.highIndex < 0 ? first : e.highIndex};
+        AppendSampleExtremes(all, e);
+    }
+
+    // The last of the largest numbers, as the single pass finds it; a NaN at
+    // sample 0 sticks there, with MaxIndex as it was.
+    s.SampleIndex = static_cast<std::int32_t>(n);
+    if (std::isnan(powers[0])) {
+        s.MaxPower = powers[0];
+        return;
+    }
+    s.MaxIndex = static_cast<std::int32_t>(all.highIndex);
+    s.MaxPower = powers[all.highIndex];
 }
 
 std::uint64_t SampleArrayBytes(std::int32_t n)

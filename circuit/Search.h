@@ -5,6 +5,7 @@
 
 struct CircuitState;
 struct SearchProgress;
+struct SweepColumn;
 
 // The maximum-power search: Ze = jX swept over SampleCount + 1 points from
 // -K*Im(z11) to +K*Im(z11), the load conjugate-matched to the output at each
@@ -51,6 +52,15 @@ void ComputeSweepLoadCurrent(CircuitState& s);
 // threads, or on exactly that many.
 void FindMaximumPower(CircuitState& s);
 void FindMaximumPower(CircuitState& s, int threads);
+
+// FindMaximumPower and DecimateSweep over samples 0 .. SampleCount in one
+// pass: the fields as FindMaximumPower leaves them, bit for bit, and into
+// `out` the columns DecimateSweep gives for that many columns. So a plot
+// needs no second read of the powers. Runs on ScanThreadCount(SampleCount)
+// threads, or on exactly that many.
+void FindMaximumPowerAndColumns(CircuitState& s, int columns, std::vector<SweepColumn>& out);
+void FindMaximumPowerAndColumns(CircuitState& s, int columns, std::vector<SweepColumn>& out,
+                                int threads);
 
 // Bytes the four arrays take for n samples: 4 arrays of n + 2 doubles, each
 // rounded up to its storage (SampleArray::storageBytes).

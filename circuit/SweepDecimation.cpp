@@ -86,29 +86,6 @@ std::int64_t lastEqual(const double* p, std::int64_t first, std::int64_t n, doub
     return otherwise;
 }
 
-// One column by blocks: a block's extremes first, vectorised, then, only
-// when one reaches the running extreme, where it lies, from the block's end
-// so that the later of equal samples wins.
-SweepColumn scanColumn(const double* p, std::int64_t first, std::int64_t last)
-{
-    SweepColumn c{first, last, first, first};
-    double low = kInf;
-    double high = -kInf;
-    for (std::int64_t b = first; b <= last; b += kBlock) {
-        const std::int64_t n = std::min(kBlock, last - b + 1);
-        const Extremes e = blockExtremes(p + b, static_cast<std::size_t>(n));
-        if (e.high >= high) {
-            high = e.high;
-            c.maxIndex = lastEqual(p, b, n, high, c.maxIndex);
-        }
-        if (e.low <= low) {
-            low = e.low;
-            c.minIndex = lastEqual(p, b, n, low, c.minIndex);
-        }
-    }
-    return c;
-}
-
 // Column c of `count` over n samples: the first n % count columns have one
 // sample more. No product of indices, so no overflow.
 std::int64_t columnStart(std::int64_t c, std::int64_t n, std::int64_t count)
@@ -116,7 +93,60 @@ std::int64_t columnStart(std::int64_t c, std::int64_t n, std::int64_t count)
     return c * (n / count) + std::min(c, n % count);
 }
 
+SweepColumn scanColumn(const double* p, std::int64_t first, std::int64_t last)
+{
+    const SampleExtremes e = FindSampleExtremes(p, first, last);
+    return {first, last, e.lowIndex < 0 ? first : e.lowIndex,
+            e.highIndex < 0 ? first : e.highIndex};
+}
+
 } // namespace
+
+// By blocks: a block's extremes first, vectorised, then, only when one
+// reaches the running extreme, where it lies, from the block's end so that
+// the later of equal samples wins.
+SampleExtremes FindSampleExtremes(const double* p, std::int64_t first, std::int64_t last)
+{
+    SampleExtremes x;
+    for (std::int64_t b = first; b <= last; b += kBlock) {
+        const std::int64_t n = std::min(kBlock, last - b + 1);
+        const Extremes e = blockExtremes(p + b, static_cast<std::size_t>(n));
+        if (e.high >= x.high) {
+            x.high = e.high;
+            x.highIndex = lastEqual(p, b, n, x.high, x.highIndex);
+        }
+        if (e.low <= x.low) {
+            x.low = e.low;
+            x.lowIndex = lastEqual(p, b, n, x.low, x.lowIndex);
+        }
+    }
+    return x;
+}
+
+void AppendSampleExtremes(SampleExtremes& earlier, const SampleExtremes& later)
+{
+    if (later.highIndex >= 0 && (earlier.highIndex < 0 || later.high >= earlier.high)) {
+        earlier.high = later.high;
+        earlier.highIndex = later.highIndex;
+    }
+    if (later.lowIndex >= 0 && (earlier.lowIndex < 0 || later.low <= earlier.low)) {
+        earlier.low = later.low;
+        earlier.lowIndex = later.lowIndex;
+    }
+}
+
+std::int64_t SweepColumnStart(std::int64_t c, std::int64_t n, std::int64_t count)
+{
+    return columnStart(c, n, count);
+}
+
+std::int64_t SweepColumnOf(std::int64_t i, std::int64_t n, std::int64_t count)
+{
+    const std::int64_t q = n / count;
+    const std::int64_t r = n % count;
+    const std::int64_t longer = r * (q + 1); // samples in the longer columns
+    return i < longer ? i / (q + 1) : r + (i - longer) / q;
+}
 
 std::vector<SweepColumn> DecimateSweep(std::span<const double> power, int columns, int threads)
 {

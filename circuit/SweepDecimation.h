@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <span>
 #include <vector>
 
@@ -29,6 +30,36 @@ struct SweepColumn
 // static chunks over up to `threads` threads (the caller's among them), at
 // least kDecimationSamplesPerThread samples each; threads < 1 counts as 1.
 std::vector<SweepColumn> DecimateSweep(std::span<const double> power, int columns, int threads);
+
+// The columns a scan found for a plot (FindMaximumPowerAndColumns), and how
+// many it was asked for.
+struct ScannedColumns
+{
+    int requested = 0;
+    std::vector<SweepColumn> columns;
+};
+
+// The extremes of samples first .. last as a column keeps them: the later
+// of equal samples, NaNs passed over; an index is -1 where every sample is
+// a NaN. Vectorised by blocks, so it reads at the speed of the memory.
+struct SampleExtremes
+{
+    double low = std::numeric_limits<double>::infinity();
+    double high = -std::numeric_limits<double>::infinity();
+    std::int64_t lowIndex = -1;
+    std::int64_t highIndex = -1;
+};
+SampleExtremes FindSampleExtremes(const double* power, std::int64_t first, std::int64_t last);
+
+// Folds the extremes of later samples into those of earlier ones: pieces of
+// a column folded in sample order give what the whole column gives.
+void AppendSampleExtremes(SampleExtremes& earlier, const SampleExtremes& later);
+
+// The first sample of column c of `count` over n samples (c = count gives n).
+std::int64_t SweepColumnStart(std::int64_t c, std::int64_t n, std::int64_t count);
+
+// The column of `count` over n samples that holds sample i.
+std::int64_t SweepColumnOf(std::int64_t i, std::int64_t n, std::int64_t count);
 
 // Fewer samples per thread would cost more in starting threads than they save.
 inline constexpr std::int64_t kDecimationSamplesPerThread = std::int64_t{1} << 18;

@@ -454,6 +454,9 @@ Form1::Form1(QWidget* parent)
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Massima potenza ottenibile da un quadripolo"));
     setFixedSize(px(kClientArea.width), px(kClientArea.height));
+    m_searchRunner.setWork([this](CircuitState& state, SearchProgress& progress) {
+        SweepScanAndFindColumns(state, progress, m_scannedColumns);
+    });
 
     addControls(this, kSchematicAndHeadings);
     addControls(this, kGeneratorVoltage);
@@ -566,7 +569,7 @@ void Form1::showSweep(const CircuitState& /*state*/)
         m_sweepChart = new SweepChart(m_state, m_messageBox, this);
         m_sweepChart->setGeometry(pixels(kSweepChartAt));
     }
-    m_sweepChart->showSweep();
+    m_sweepChart->showSweep(&m_scannedColumns);
     m_sweepChart->show();
 }
 
@@ -585,6 +588,11 @@ void Form1::onCommand2Clicked()
         // From here the arrays are the new search's.
         if (m_sweepChart)
             m_sweepChart->forgetSamples();
+        // The scan finds the plot's columns too; the chart is made later.
+        m_scannedColumns.requested =
+            m_sweepChart ? m_sweepChart->plotColumns()
+                         : SweepChart::estimatedPlotColumns(pixels(kSweepChartAt).width());
+        m_scannedColumns.columns.clear();
         m_searchRunner.run(state);
     });
 }

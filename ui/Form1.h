@@ -4,6 +4,7 @@
 #include "FormAccess.h"
 #include "MessageBox.h"
 #include "SearchRunner.h"
+#include "SweepDecimation.h"
 
 #include <QWidget>
 
@@ -44,6 +45,8 @@ private:
 
     CircuitState m_state;
     ModalMessageBox m_messageBox;
+    // What the scan finds for the plot, so the powers are read once.
+    ScannedColumns m_scannedColumns;
     // After the state: it writes the state, so it goes first.
     SearchRunner m_searchRunner;
     // Made at the first search that succeeds: until then the window holds

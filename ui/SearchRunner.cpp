@@ -2,6 +2,7 @@
 
 #include "CircuitState.h"
 #include "Search.h"
+#include "SweepDecimation.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -103,6 +104,13 @@ void SweepAndScan(CircuitState& state, SearchProgress& progress)
 {
     SweepGeneratorReactance(state, &progress);
     FindMaximumPower(state);
+}
+
+void SweepScanAndFindColumns(CircuitState& state, SearchProgress& progress, ScannedColumns& columns)
+{
+    columns.columns.clear();
+    SweepGeneratorReactance(state, &progress);
+    FindMaximumPowerAndColumns(state, columns.requested, columns.columns);
 }
 
 SearchRunner::SearchRunner(QWidget* window) : m_window(window), m_work(SweepAndScan) {}

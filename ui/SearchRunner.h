@@ -10,14 +10,21 @@
 
 struct CircuitState;
 class QProgressDialog;
+struct ScannedColumns;
 class QWidget;
 
 // The sweep and the scan of one search, counting the samples in the record
 // and stopping at a cancel; throws what they throw.
 using SearchWork = std::function<void(CircuitState&, SearchProgress&)>;
 
-// The work the window runs: SweepGeneratorReactance, then FindMaximumPower.
+// A runner's work unless it is given another: SweepGeneratorReactance, then
+// FindMaximumPower.
 void SweepAndScan(CircuitState& state, SearchProgress& progress);
+
+// The window's work: the same, the scan also finding the plot's columns
+// (their count in columns.requested) in its one pass over the powers.
+void SweepScanAndFindColumns(CircuitState& state, SearchProgress& progress,
+                             ScannedColumns& columns);
 
 // Runs the work of a search on a worker thread while the GUI thread keeps
 // painting. User input to the window is dropped until the work has ended;

@@ -5,6 +5,7 @@
 #include "MessageBox.h"
 #include "SweepChartContent.h"
 #include "SweepChartWindow.h"
+#include "SweepDecimation.h"
 
 #include <QAction>
 #include <QChart>
@@ -22,6 +23,8 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <thread>
 
 namespace {
@@ -38,6 +41,24 @@ QAction* newAction(QWidget* owner, const char* name, const QString& text)
     auto* action = new QAction(text, owner);
     action->setObjectName(QString::fromLatin1(name));
     return action;
+}
+
+// The frame, the margins and the power axis with its title and labels, as
+// measured on the default search: the plot of a chart 316 pixels wide is
+// 249 wide. Labels of other powers take a few pixels more or less.
+constexpr int kAxisAllowance = 67;
+
+// Columns found for a plot width that differs by at most a tenth: never much
+// over two points a pixel column, nor much coarser.
+bool fitsPlot(const ScannedColumns& scanned, int columns, std::int32_t sampleCount)
+{
+    const std::int64_t samples = std::int64_t{sampleCount} + 1;
+    if (scanned.requested < 1 || std::abs(scanned.requested - columns) > std::max(columns / 10, 2))
+        return false;
+    // Every sample of this search, and nothing else.
+    return static_cast<std::int64_t>(scanned.columns.size()) ==
+               std::min<std::int64_t>(scanned.requested, samples) &&
+           scanned.columns.front().first == 0 && scanned.columns.back().last == samples - 1;
 }
 
 int decimationThreads()
@@ -94,12 +115,26 @@ SweepChart::SweepChart(const CircuitState& state, MessageBox& box, QWidget* pare
     connect(m_openWindow, &QAction::triggered, this, &SweepChart::onOpenWindowTriggered);
 }
 
-void SweepChart::showSweep()
+int SweepChart::estimatedPlotColumns(int chartWidth)
+{
+    return std::max(chartWidth - kAxisAllowance, 1);
+}
+
+int SweepChart::plotColumns() const
+{
+    // Before the first layout the plot has no area yet.
+    const int plotWidth = static_cast<int>(m_chart->plotArea().width());
+    return plotWidth > 0 ? plotWidth : estimatedPlotColumns(width());
+}
+
+void SweepChart::showSweep(const ScannedColumns* scanned)
 {
     // About two points per pixel column of the plot, whatever N is.
-    const int plotWidth = static_cast<int>(m_chart->plotArea().width());
-    const int columns = plotWidth > 0 ? plotWidth : m_view->width();
-    m_plot = BuildSweepPlot(m_state, std::max(columns, 1), decimationThreads());
+    const int columns = plotColumns();
+    if (scanned && fitsPlot(*scanned, columns, m_state.SampleCount))
+        m_plot = BuildSweepPlot(m_state, scanned->columns, scanned->requested);
+    else
+        m_plot = BuildSweepPlot(m_state, columns, decimationThreads());
     FillSweepChart(*m_chart, m_plot, ChartScale::Compact);
     // On screen "K = 10,86E-01" and its like stay on one line.
     m_readout->setText(

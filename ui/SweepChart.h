@@ -8,6 +8,7 @@
 #include <functional>
 
 struct CircuitState;
+struct ScannedColumns;
 class MessageBox;
 class QAction;
 class QChart;
@@ -25,8 +26,14 @@ class SweepChart final : public QWidget
 public:
     SweepChart(const CircuitState& state, MessageBox& box, QWidget* parent = nullptr);
 
-    // Draws the search the state now holds, which must have succeeded.
-    void showSweep();
+    // Draws the search the state now holds, which must have succeeded. The
+    // columns its scan found are drawn when they were found for about the
+    // plot's width; otherwise the powers are read again.
+    void showSweep(const ScannedColumns* scanned = nullptr);
+    // The columns the next drawing wants: the plot's width in pixels.
+    int plotColumns() const;
+    // The plot's width in a chart of that width not yet laid out.
+    static int estimatedPlotColumns(int chartWidth);
     // The arrays no longer hold the drawn search: the export is withdrawn
     // until the next showSweep, the plot stays.
     void forgetSamples();

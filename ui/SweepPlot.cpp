@@ -46,6 +46,14 @@ bool finite(const QPointF& p)
 
 SweepPlot BuildSweepPlot(const CircuitState& state, int columns, int threads)
 {
+    const auto n = static_cast<std::size_t>(state.SampleCount);
+    const std::vector<SweepColumn> kept =
+        DecimateSweep(std::span<const double>(state.PowerSamples.data(), n + 1), columns, threads);
+    return BuildSweepPlot(state, kept, columns);
+}
+
+SweepPlot BuildSweepPlot(const CircuitState& state, std::span<const SweepColumn> kept, int columns)
+{
     SweepPlot plot;
     const auto n = static_cast<std::size_t>(state.SampleCount);
     const auto at = [&state](std::int64_t i) {
@@ -53,8 +61,6 @@ SweepPlot BuildSweepPlot(const CircuitState& state, int columns, int threads)
         return QPointF(state.ImZeSamples[k], state.PowerSamples[k]);
     };
 
-    const std::vector<SweepColumn> kept =
-        DecimateSweep(std::span<const double>(state.PowerSamples.data(), n + 1), columns, threads);
     plot.samples.reserve(static_cast<qsizetype>(2 * kept.size()));
     for (const SweepColumn& column : kept) {
         const std::int64_t first = std::min(column.minIndex, column.maxIndex);

@@ -6,7 +6,10 @@
 #include <QPointF>
 #include <QString>
 
+#include <span>
+
 struct CircuitState;
+struct SweepColumn;
 
 // What the chart draws of one search, in (Im(Ze) [ohm], P [W]): small
 // enough to copy into every view of it, whatever N was.
@@ -27,3 +30,7 @@ struct SweepPlot
 // MaxIndex). Reads the power array once, through DecimateSweep into at
 // most `columns` columns, and then only the samples it keeps.
 SweepPlot BuildSweepPlot(const CircuitState& state, int columns, int threads);
+
+// The same from columns already found over the whole sweep for `columns`
+// pixel columns; reads only the samples they keep.
+SweepPlot BuildSweepPlot(const CircuitState& state, std::span<const SweepColumn> kept, int columns);

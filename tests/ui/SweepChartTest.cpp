@@ -3,7 +3,11 @@
 #include "HeldSearch.h"
 #include "LocaleGuard.h"
 #include "ModalBoxWatcher.h"
+#include "RecordingMessageBox.h"
+#include "Search.h"
+#include "StartUpTwoPort.h"
 #include "SweepChartWindow.h"
+#include "SweepDecimation.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -24,6 +28,7 @@
 #include <QTimer>
 #include <QValueAxis>
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
 
@@ -91,6 +96,9 @@ private slots:
     void save_image_writes_a_png_or_says_why_not();
     void export_entry_writes_the_plotted_samples();
     void own_window_shows_the_same_chart_and_zooms();
+    void chart_draws_the_columns_its_scan_found_data();
+    void chart_draws_the_columns_its_scan_found();
+    void search_draws_the_points_a_decimation_of_its_own_would();
 
 private:
     QLineEdit* box(const char* name) const
@@ -404,6 +412,77 @@ void SweepChartTest::own_window_shows_the_same_chart_and_zooms()
     type("Text4", "-6.82");
     search();
     QCOMPARE(seriesPoints(*own->chart()), seriesPoints(*chartOf(chart())));
+    QCOMPARE(watcher.texts(), QStringList{});
+}
+
+void SweepChartTest::chart_draws_the_columns_its_scan_found_data()
+{
+    QTest::addColumn<int>("extra");       // columns asked of the scan beyond the plot's width
+    QTest::addColumn<bool>("otherSweep"); // found over a sweep of another N
+    QTest::addColumn<bool>("drawn");
+    QTest::newRow("for the plot's width") << 0 << false << true;
+    QTest::newRow("for a few columns fewer") << -3 << false << true;
+    QTest::newRow("for far more columns") << 100 << false << false;
+    QTest::newRow("over another sweep") << 0 << true << false;
+}
+
+// Columns the scan found are drawn as they are when they suit the plot;
+// otherwise the chart reads the powers itself, for its own width.
+void SweepChartTest::chart_draws_the_columns_its_scan_found()
+{
+    QFETCH(int, extra);
+    QFETCH(bool, otherSweep);
+    QFETCH(bool, drawn);
+    CircuitState state;
+    SetStartUpTwoPort(state);
+    state.K = 10;
+    state.SampleCount = 10000;
+    ResetSampleArrays(state);
+    SweepGeneratorReactance(state);
+    RecordingMessageBox box;
+    SweepChart chart(state, box);
+    chart.resize(kChartArea.size());
+    chart.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&chart));
+    const int width = chart.plotColumns();
+
+    ScannedColumns scanned;
+    scanned.requested = width + extra;
+    state.SampleCount -= otherSweep ? 1 : 0;
+    FindMaximumPowerAndColumns(state, scanned.requested, scanned.columns);
+    state.SampleCount = 10000;
+    FindMaximumPower(state);
+    chart.showSweep(&scanned);
+
+    const SweepPlot own = BuildSweepPlot(state, width, 1);
+    const SweepPlot expected = drawn ? BuildSweepPlot(state, scanned.columns, width + extra) : own;
+    QCOMPARE(chart.plot().samples, expected.samples);
+    QCOMPARE(chart.plot().exact, expected.exact);
+    QCOMPARE(chart.plot().chosen, own.chosen);
+    if (extra != 0)
+        QVERIFY(expected.samples != own.samples || !drawn);
+    QVERIFY(chart.plot().samples.size() <= 2 * (width + width / 10));
+}
+
+// Through the window: the first plot, before the chart is laid out, and the
+// next one show what decimating for the plot's width shows.
+void SweepChartTest::search_draws_the_points_a_decimation_of_its_own_would()
+{
+    Form1 window; // the window's own work, not the held one
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    ModalBoxWatcher watcher;
+    auto* command2 = window.findChild<QPushButton*>(QStringLiteral("Command2"));
+    QTest::mouseClick(command2, Qt::LeftButton);
+    auto* view = window.findChild<SweepChart*>(QStringLiteral("SweepChart"));
+    QVERIFY(view);
+    const int estimate = SweepChart::estimatedPlotColumns(kChartArea.width());
+    QCOMPARE(view->plot().samples, BuildSweepPlot(window.state(), estimate, 1).samples);
+    QCoreApplication::processEvents();
+    QVERIFY(std::abs(view->plotColumns() - estimate) <= estimate / 10);
+
+    QTest::mouseClick(command2, Qt::LeftButton);
+    QCOMPARE(view->plot().samples, BuildSweepPlot(window.state(), view->plotColumns(), 1).samples);
     QCOMPARE(watcher.texts(), QStringList{});
 }
 
