@@ -1,27 +1,17 @@
 #include "CpuCount.h"
 
+#include "ControlGroups.h"
+
 #include <sched.h>
 
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string_view>
-#include <system_error>
 #include <thread>
 #include <vector>
 
 namespace {
-
-std::optional<std::string> readFile(const std::string& path)
-{
-    std::ifstream file(path);
-    if (!file)
-        return std::nullopt;
-    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-}
 
 std::string_view trimmed(std::string_view text)
 {
@@ -50,7 +40,7 @@ std::optional<int> cpusOf(std::int64_t quota, std::int64_t period)
 // v2: "max 100000" or "150000 100000".
 std::optional<int> limitV2(const std::string& directory)
 {
-    const auto text = readFile(directory + "/cpu.max");
+    const auto text = ReadTextFile(directory + "/cpu.max");
     if (!text)
         return std::nullopt;
     const std::string_view line = trimmed(*text);
@@ -66,8 +56,8 @@ std::optional<int> limitV2(const std::string& directory)
 
 std::optional<int> limitV1(const std::string& directory)
 {
-    const auto quota = readFile(directory + "/cpu.cfs_quota_us");
-    const auto period = readFile(directory + "/cpu.cfs_period_us");
+    const auto quota = ReadTextFile(directory + "/cpu.cfs_quota_us");
+    const auto period = ReadTextFile(directory + "/cpu.cfs_period_us");
     if (!quota || !period)
         return std::nullopt;
     const auto q = parseNumber(trimmed(*quota));
@@ -75,19 +65,6 @@ std::optional<int> limitV1(const std::string& directory)
     if (!q || !p)
         return std::nullopt;
     return cpusOf(*q, *p);
-}
-
-// "cpu" among the comma-separated controllers of a v1 line.
-bool listsCpu(std::string_view controllers)
-{
-    std::size_t at = 0;
-    while (at <= controllers.size()) {
-        const std::size_t end = std::min(controllers.find(',', at), controllers.size());
-        if (controllers.substr(at, end - at) == "cpu")
-            return true;
-        at = end + 1;
-    }
-    return false;
 }
 
 int affinityCount()
@@ -108,43 +85,11 @@ int affinityCount()
 std::optional<int> CgroupCpuLimit(const std::string& cgroupFile, const std::string& root)
 {
     std::optional<int> smallest;
-    auto consider = [&](const std::optional<int>& limit) {
-        if (limit)
-            smallest = smallest ? std::min(*smallest, *limit) : *limit;
-    };
-    // "0::/path" for v2, "N:cpu,cpuacct:/path" for v1.
-    std::size_t at = 0;
-    while (at < cgroupFile.size()) {
-        const std::size_t end = std::min(cgroupFile.find('\n', at), cgroupFile.size());
-        const std::string line = cgroupFile.substr(at, end - at);
-        at = end + 1;
-        const std::size_t first = line.find(':');
-        const std::size_t second = first == std::string::npos ? first : line.find(':', first + 1);
-        if (second == std::string::npos)
-            continue;
-        const std::string_view controllers =
-            std::string_view(line).substr(first + 1, second - first - 1);
-        const bool v2 = controllers.empty();
-        if (!v2 && !listsCpu(controllers))
-            continue;
-        // v1 mounts the controller as cpu, or only as cpu,cpuacct.
-        std::error_code error;
-        const std::string v1Mount = std::filesystem::exists(root + "/cpu", error)
-                                        ? root + "/cpu"
-                                        : root + "/" + std::string(controllers);
-        const std::string mount =
-            v2 ? (readFile(root + "/unified/cgroup.controllers") ? root + "/unified" : root)
-               : v1Mount;
-        // The cgroup and each parent up to the mount point may set a quota.
-        std::string path = line.substr(second + 1);
-        while (!path.empty() && path.back() == '/')
-            path.pop_back();
-        for (;;) {
-            consider(v2 ? limitV2(mount + path) : limitV1(mount + path));
-            if (path.empty())
-                break;
-            const std::size_t slash = path.rfind('/');
-            path.erase(slash == std::string::npos ? 0 : slash);
+    for (const CgroupDirectories& hierarchy : CgroupDirectoriesFor(cgroupFile, root, "cpu")) {
+        for (const std::string& directory : hierarchy.directories) {
+            const auto limit = hierarchy.v2 ? limitV2(directory) : limitV1(directory);
+            if (limit)
+                smallest = smallest ? std::min(*smallest, *limit) : *limit;
         }
     }
     return smallest;
@@ -160,8 +105,8 @@ int UsableCpuCount(int affinity, const std::optional<int>& cgroupLimit)
 
 int UsableCpuCount()
 {
-    static const int cpus =
-        UsableCpuCount(affinityCount(), CgroupCpuLimit(readFile("/proc/self/cgroup").value_or(""),
-                                                       "/sys/fs/cgroup"));
+    static const int cpus = UsableCpuCount(
+        affinityCount(),
+        CgroupCpuLimit(ReadTextFile("/proc/self/cgroup").value_or(""), "/sys/fs/cgroup"));
     return cpus;
 }

@@ -1,11 +1,12 @@
 #include "AvailableMemory.h"
 
+#include "ControlGroups.h"
+
 #include <sys/sysinfo.h>
 
 #include <algorithm>
 #include <charconv>
 #include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,15 +34,6 @@ std::optional<std::uint64_t> memAvailable()
         return kibibytes << 10;
     }
     return std::nullopt;
-}
-
-std::optional<std::string> readFile(const std::string& path)
-{
-    std::ifstream file(path);
-    if (!file)
-        return std::nullopt;
-    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    return text;
 }
 
 std::optional<std::uint64_t> parseNumber(std::string_view text)
@@ -75,9 +67,10 @@ constexpr std::uint64_t kNoLimit = 1ull << 62;
 
 std::optional<std::uint64_t> headroomAt(const std::string& directory, bool v2)
 {
-    const auto limitText = readFile(directory + (v2 ? "/memory.max" : "/memory.limit_in_bytes"));
+    const auto limitText =
+        ReadTextFile(directory + (v2 ? "/memory.max" : "/memory.limit_in_bytes"));
     const auto usageText =
-        readFile(directory + (v2 ? "/memory.current" : "/memory.usage_in_bytes"));
+        ReadTextFile(directory + (v2 ? "/memory.current" : "/memory.usage_in_bytes"));
     if (!limitText || !usageText)
         return std::nullopt;
     const auto limit = parseNumber(*limitText); // "max" does not parse: no limit
@@ -85,23 +78,11 @@ std::optional<std::uint64_t> headroomAt(const std::string& directory, bool v2)
     if (!limit || !usage || *limit >= kNoLimit)
         return std::nullopt;
     // Inactive page cache is given back before the kernel kills anything.
-    const std::uint64_t reclaimable = statValue(readFile(directory + "/memory.stat").value_or(""),
-                                                v2 ? "inactive_file" : "total_inactive_file");
+    const std::uint64_t reclaimable =
+        statValue(ReadTextFile(directory + "/memory.stat").value_or(""),
+                  v2 ? "inactive_file" : "total_inactive_file");
     const std::uint64_t used = *usage > reclaimable ? *usage - reclaimable : 0;
     return *limit > used ? *limit - used : 0;
-}
-
-// "memory" among the comma-separated controllers of a v1 line.
-bool listsMemory(std::string_view controllers)
-{
-    std::size_t at = 0;
-    while (at <= controllers.size()) {
-        const std::size_t end = std::min(controllers.find(',', at), controllers.size());
-        if (controllers.substr(at, end - at) == "memory")
-            return true;
-        at = end + 1;
-    }
-    return false;
 }
 
 std::optional<std::uint64_t> freePhysicalMemory()
@@ -121,37 +102,10 @@ std::optional<std::uint64_t> CgroupMemoryHeadroom(const std::string& cgroupFile,
                                                   const std::string& root)
 {
     std::optional<std::uint64_t> smallest;
-    auto consider = [&](const std::string& directory, bool v2) {
-        if (const auto headroom = headroomAt(directory, v2))
-            smallest = smallest ? std::min(*smallest, *headroom) : *headroom;
-    };
-    // "0::/path" for v2, "N:memory:/path" (or "N:...,memory,...:/path") for v1.
-    std::size_t at = 0;
-    while (at < cgroupFile.size()) {
-        const std::size_t end = std::min(cgroupFile.find('\n', at), cgroupFile.size());
-        const std::string line = cgroupFile.substr(at, end - at);
-        at = end + 1;
-        const std::size_t first = line.find(':');
-        const std::size_t second = first == std::string::npos ? first : line.find(':', first + 1);
-        if (second == std::string::npos)
-            continue;
-        const std::string_view controllers =
-            std::string_view(line).substr(first + 1, second - first - 1);
-        const bool v2 = controllers.empty();
-        if (!v2 && !listsMemory(controllers))
-            continue;
-        const std::string mount =
-            v2 ? (readFile(root + "/unified/cgroup.controllers") ? root + "/unified" : root)
-               : root + "/memory";
-        // The cgroup and each parent up to the mount point may set a limit.
-        std::string path = line.substr(second + 1);
-        while (!path.empty() && path.back() == '/')
-            path.pop_back();
-        for (;;) {
-            consider(mount + path, v2);
-            if (path.empty())
-                break;
-            path.erase(path.rfind('/'));
+    for (const CgroupDirectories& hierarchy : CgroupDirectoriesFor(cgroupFile, root, "memory")) {
+        for (const std::string& directory : hierarchy.directories) {
+            if (const auto headroom = headroomAt(directory, hierarchy.v2))
+                smallest = smallest ? std::min(*smallest, *headroom) : *headroom;
         }
     }
     return smallest;
@@ -165,7 +119,7 @@ std::uint64_t SystemAvailableMemory()
     else if (const auto free = freePhysicalMemory())
         available = *free;
     if (const auto cgroup =
-            CgroupMemoryHeadroom(readFile("/proc/self/cgroup").value_or(""), "/sys/fs/cgroup"))
+            CgroupMemoryHeadroom(ReadTextFile("/proc/self/cgroup").value_or(""), "/sys/fs/cgroup"))
         available = std::min(available, *cgroup);
     return available;
 }

@@ -62,6 +62,9 @@ void AvailableMemoryTest::cgroup_limit_lowers_what_a_search_may_take_data()
     QTest::newRow("usage over the limit leaves nothing")
         << QByteArray("0::/c\n") << QStringList{"c/memory.max=100\n", "c/memory.current=200\n"}
         << qint64(0);
+    QTest::newRow("a path without its leading slash still reaches the mount point")
+        << QByteArray("0::relative\n") << QStringList{"memory.max=5000\n", "memory.current=1000\n"}
+        << qint64(4000);
     QTest::newRow("unreadable files") << QByteArray("0::/gone\n") << QStringList{} << qint64(-1);
     QTest::newRow("garbage") << QByteArray("\n::\nx\n0::") << QStringList{"memory.max=abc\n"}
                              << qint64(-1);
