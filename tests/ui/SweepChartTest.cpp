@@ -8,6 +8,7 @@
 #include "StartUpTwoPort.h"
 #include "SweepChartWindow.h"
 #include "SweepDecimation.h"
+#include "WindowTyping.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -143,11 +144,7 @@ void SweepChartTest::cleanup()
 
 void SweepChartTest::type(const char* name, const QString& text) const
 {
-    QLineEdit* edit = box(name);
-    QVERIFY(edit);
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_Delete);
-    QTest::keyClicks(edit, text);
+    TypeInto(box(name), text);
 }
 
 void SweepChartTest::search() const

@@ -2,6 +2,7 @@
 #include "Form1.h"
 #include "LocaleGuard.h"
 #include "ModalBoxWatcher.h"
+#include "WindowTyping.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -14,15 +15,6 @@ namespace {
 const QStringList kAnalysisLabels = {"Label11", "Label12", "Label19", "Label27", "Label35",
                                      "Label61", "Label65", "Label63", "Label67"};
 const QStringList kSearchLabels = {"Label46", "Label43", "Label44", "Label48"};
-
-void type(Form1& window, const QString& box, const QString& text)
-{
-    auto* edit = window.findChild<QLineEdit*>(box);
-    QVERIFY(edit);
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_Delete);
-    QTest::keyClicks(edit, text);
-}
 
 void click(Form1& window, const char* button)
 {

@@ -2,6 +2,7 @@
 #include "HeldSearch.h"
 #include "LocaleGuard.h"
 #include "ModalBoxWatcher.h"
+#include "WindowTyping.h"
 
 #include <QElapsedTimer>
 #include <QLabel>
@@ -46,15 +47,6 @@ QStringList toolTips(const Form1& window)
     for (const QString& name : kSearchLabels)
         result << window.findChild<QLabel*>(name)->toolTip();
     return result;
-}
-
-void type(Form1& window, const QString& box, const QString& text)
-{
-    auto* edit = window.findChild<QLineEdit*>(box);
-    QVERIFY(edit);
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_Delete);
-    QTest::keyClicks(edit, text);
 }
 
 QPushButton* button(const Form1& window, const char* name)
