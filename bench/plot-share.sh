@@ -7,6 +7,7 @@
 # at N = 10^8. Needs about 3.3 GB of memory. Exits 1 when the target is missed.
 set -eu
 cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh bench
 cmake --preset bench >/dev/null
 cmake --build --preset bench --target sweep_plot_bench
 out=build/bench/sweep_plot_bench.json

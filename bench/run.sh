@@ -13,6 +13,7 @@
 # average is printed with the table.
 set -eu
 cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh bench
 cmake --preset bench >/dev/null
 cmake --build --preset bench
 out=build/bench/search_bench.json

@@ -8,6 +8,7 @@
 #   install-deps.sh bench   build plus Google Benchmark
 #   install-deps.sh fuzz    build plus clang and its libFuzzer runtime
 #   install-deps.sh package build plus cpack's DEB tools (dpkg-shlibdeps)
+#   install-deps.sh screenshot  build plus Xvfb, xdotool and ImageMagick, and the Italian locale
 set -euo pipefail
 
 what="${1:-build}"
@@ -19,7 +20,8 @@ case "$what" in
   bench) packages+=(libbenchmark-dev python3) ;;
   fuzz) packages+=(clang-14 libclang-rt-14-dev) ;;
   package) packages+=(dpkg-dev) ;;
-  *) echo "usage: $0 [build|test|bench|fuzz|package]" >&2; exit 2 ;;
+  screenshot) packages+=(xvfb xauth xdotool imagemagick) ;;
+  *) echo "usage: $0 [build|test|bench|fuzz|package|screenshot]" >&2; exit 2 ;;
 esac
 
 as_root() {
@@ -44,7 +46,7 @@ if [ "${#missing[@]}" -gt 0 ]; then
 fi
 
 # The tests check results under Italian regional settings (decimal comma).
-if { [ "$what" = test ] || [ "$what" = fuzz ]; } && ! locale -a 2>/dev/null | grep -qix 'it_IT\.utf-\?8'; then
+if { [ "$what" = test ] || [ "$what" = fuzz ] || [ "$what" = screenshot ]; } && ! locale -a 2>/dev/null | grep -qix 'it_IT\.utf-\?8'; then
   echo "Generating the it_IT.UTF-8 locale"
   if [ -f /etc/locale.gen ] && grep -q '^# *it_IT.UTF-8 UTF-8' /etc/locale.gen; then
     as_root sed -i 's/^# *\(it_IT.UTF-8 UTF-8\)/\1/' /etc/locale.gen

@@ -40,6 +40,8 @@ if [[ "${1:-}" == --in-xvfb ]]; then
     exit 0
 fi
 
+# Xvfb, xdotool and ImageMagick, with what every build needs.
+bash scripts/install-deps.sh screenshot
 if [[ $# -ge 1 ]]; then
     build=$1
 else
