@@ -115,7 +115,7 @@ void RunSearchCommand(FormAccess& form, CircuitState& state, MessageBox& box,
     const auto sampleCount = static_cast<std::int32_t>(n);
 
     // Under overcommit a too large allocation would not fail but get the
-    // program killed when the arrays are zeroed, so it is refused up front.
+    // program killed when the sweep first writes the arrays, so it is refused up front.
     const std::uint64_t needed = SampleArrayBytes(sampleCount);
     const std::uint64_t usable = UsableSampleMemory(availableMemory(), HeldSampleArrayBytes(state));
     if (needed > usable) {
