@@ -1,3 +1,4 @@
+#include "CpuCount.h"
 #include "SweepDecimation.h"
 
 #include <benchmark/benchmark.h>
@@ -9,7 +10,6 @@
 #include <cstdint>
 #include <map>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -68,7 +68,7 @@ void decimate(benchmark::State& state)
 
 void allSizesAndThreads(benchmark::internal::Benchmark* b)
 {
-    const auto all = static_cast<std::int64_t>(std::max(1u, std::thread::hardware_concurrency()));
+    const auto all = std::int64_t{UsableCpuCount()};
     for (const std::int64_t n : {10'000'000, 100'000'000})
         for (const std::int64_t threads : {std::int64_t{1}, all})
             b->Args({n, threads});

@@ -1,4 +1,5 @@
 #include "CircuitState.h"
+#include "CpuCount.h"
 #include "MessageBox.h"
 #include "Search.h"
 #include "StartUpTwoPort.h"
@@ -14,7 +15,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -44,7 +44,7 @@ CircuitState& searched(std::int32_t n)
 
 int threads()
 {
-    return static_cast<int>(std::max(1U, std::thread::hardware_concurrency()));
+    return UsableCpuCount();
 }
 
 class NoBox final : public MessageBox

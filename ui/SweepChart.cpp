@@ -1,6 +1,7 @@
 #include "SweepChart.h"
 
 #include "CircuitState.h"
+#include "CpuCount.h"
 #include "CsvExport.h"
 #include "MessageBox.h"
 #include "SweepChartContent.h"
@@ -25,7 +26,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <thread>
 
 namespace {
 
@@ -63,7 +63,7 @@ bool fitsPlot(const ScannedColumns& scanned, int columns, std::int32_t sampleCou
 
 int decimationThreads()
 {
-    return static_cast<int>(std::max(1U, std::thread::hardware_concurrency()));
+    return UsableCpuCount();
 }
 
 } // namespace
