@@ -3,7 +3,7 @@
 #include "CircuitState.h"
 #include "Search.h"
 #include "SearchProgress.h"
-#include "SearchRunner.h"
+#include "WorkRunner.h"
 
 #include <atomic>
 #include <chrono>

@@ -45,7 +45,7 @@ int main(int argc, char* argv[])
     {
         Form1 window;
         if (!realN)
-            window.searchRunner().setWork(held.work());
+            window.workRunner().setSearchWork(held.work());
         window.findChild<QLineEdit*>(QStringLiteral("Text18"))
             ->setText(realN ? QString::fromLatin1(realN) : QStringLiteral("1000000"));
         window.show();

@@ -6,7 +6,7 @@
 #include "RecordingMessageBox.h"
 #include "ResultFormat.h"
 #include "SearchProgress.h"
-#include "SearchRunner.h"
+#include "WorkRunner.h"
 
 #include <QFile>
 #include <QLocale>
@@ -539,8 +539,8 @@ void SearchCommandTest::search_run_by_the_runner_reports_as_on_the_calling_threa
             progress.cancelRequested = true;
     };
     // Without a window: no input lock and no dialog, but the same thread hand-over.
-    SearchRunner runner(nullptr);
-    runner.setWork(work);
+    WorkRunner runner(nullptr);
+    runner.setSearchWork(work);
     const SearchExecutor execute = [&](CircuitState& s) {
         if (threaded) {
             runner.run(s);
@@ -567,7 +567,7 @@ void SearchCommandTest::search_run_by_the_runner_reports_as_on_the_calling_threa
 
     // The runner is ready for the next search.
     outcome.clear();
-    runner.setWork({});
+    runner.setSearchWork({});
     box.messages.clear();
     type(form, {"Text1=8.71", "Text14=10"});
     RunSearchCommand(

@@ -130,7 +130,7 @@ void SweepChartTest::init()
     m_window = std::make_unique<Form1>();
     m_held = std::make_unique<HeldSearch>();
     m_held->released = true;
-    m_window->searchRunner().setWork(m_held->work());
+    m_window->workRunner().setSearchWork(m_held->work());
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
 }
@@ -242,7 +242,7 @@ void SweepChartTest::plot_stays_as_it_was_after_a_search_that_fails()
         m_held->released = false;
         when(
             m_window.get(), [this] { return m_held->running.load(); },
-            [this] { m_window->searchRunner().cancel(); });
+            [this] { m_window->workRunner().cancel(); });
     }
     search();
     QCOMPARE(watcher.boxes.size(), how == "cancelled" ? 0 : 1);

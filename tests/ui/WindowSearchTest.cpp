@@ -139,7 +139,7 @@ void WindowSearchTest::init()
 {
     m_window = new Form1;
     m_held = new HeldSearch;
-    m_window->searchRunner().setWork(m_held->work());
+    m_window->workRunner().setSearchWork(m_held->work());
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window));
 }

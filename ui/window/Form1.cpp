@@ -449,12 +449,12 @@ Form1::Form1(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint),
-      m_messageBox(this), m_searchRunner(this)
+      m_messageBox(this), m_workRunner(this)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Massima potenza ottenibile da un quadripolo"));
     setFixedSize(px(kClientArea.width), px(kClientArea.height));
-    m_searchRunner.setWork([this](CircuitState& state, SearchProgress& progress) {
+    m_workRunner.setSearchWork([this](CircuitState& state, SearchProgress& progress) {
         SweepScanAndFindColumns(state, progress, m_scannedColumns);
     });
 
@@ -513,7 +513,7 @@ Form1::Form1(QWidget* parent)
 void Form1::closeEvent(QCloseEvent* event)
 {
     // A search still running ends with the window; the click returns soon after.
-    m_searchRunner.cancel();
+    m_workRunner.cancel();
     QWidget::closeEvent(event);
 }
 
@@ -593,6 +593,6 @@ void Form1::onCommand2Clicked()
             m_sweepChart ? m_sweepChart->plotColumns()
                          : SweepChart::estimatedPlotColumns(pixels(kSweepChartAt).width());
         m_scannedColumns.columns.clear();
-        m_searchRunner.run(state);
+        m_workRunner.run(state);
     });
 }

@@ -3,7 +3,7 @@
 #include "CircuitState.h"
 #include "FormAccess.h"
 #include "MessageBox.h"
-#include "SearchRunner.h"
+#include "WorkRunner.h"
 #include "SweepDecimation.h"
 
 #include <QWidget>
@@ -29,7 +29,7 @@ public:
 
     const CircuitState& state() const { return m_state; }
     // Where the search runs; tests slow its work down here.
-    SearchRunner& searchRunner() { return m_searchRunner; }
+    WorkRunner& workRunner() { return m_workRunner; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -48,7 +48,7 @@ private:
     // What the scan finds for the plot, so the powers are read once.
     ScannedColumns m_scannedColumns;
     // After the state: it writes the state, so it goes first.
-    SearchRunner m_searchRunner;
+    WorkRunner m_workRunner;
     // Made at the first search that succeeds: until then the window holds
     // only its fixed controls.
     SweepChart* m_sweepChart = nullptr;

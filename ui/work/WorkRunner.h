@@ -5,6 +5,9 @@
 #include <QObject>
 #include <QPointer>
 
+#include <QString>
+
+#include <cstdint>
 #include <functional>
 #include <thread>
 
@@ -26,20 +29,30 @@ void SweepAndScan(CircuitState& state, SearchProgress& progress);
 void SweepScanAndFindColumns(CircuitState& state, SearchProgress& progress,
                              ScannedColumns& columns);
 
-// Runs the work of a search on a worker thread while the GUI thread keeps
-// painting. User input to the window is dropped until the work has ended;
-// after about 0.4 s a progress dialog above the window counts the samples and
-// offers "Annulla". The window still takes the window system's close, which
-// cancels the search. Without a window there is neither lock nor dialog.
-class SearchRunner final : public QObject
+// Long work of the window (a search, a file read): what the dialog says and
+// how many units the work counts in SearchProgress::samplesDone.
+struct LongWork
+{
+    QString dialogName;
+    QString dialogText;
+    std::int64_t units = 0;
+    std::function<void(SearchProgress&)> work;
+};
+
+// Runs long work on a worker thread while the GUI thread keeps painting.
+// User input to the window is dropped until the work has ended; after about
+// 0.4 s a progress dialog above the window counts the units and offers
+// "Annulla". The window still takes the window system's close, which
+// cancels the work. Without a window there is neither lock nor dialog.
+class WorkRunner final : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit SearchRunner(QWidget* window);
-    ~SearchRunner() override;
-    SearchRunner(const SearchRunner&) = delete;
-    SearchRunner& operator=(const SearchRunner&) = delete;
+    explicit WorkRunner(QWidget* window);
+    ~WorkRunner() override;
+    WorkRunner(const WorkRunner&) = delete;
+    WorkRunner& operator=(const WorkRunner&) = delete;
 
     // Runs the work on the state and returns when it has ended, rethrowing
     // what it threw on this thread (ArithmeticFault, std::bad_alloc,
@@ -47,12 +60,17 @@ public:
     // SearchCancelled, so a cancelled search never shows a result.
     void run(CircuitState& state);
 
-    // Asks a running search to stop; run() then throws SearchCancelled.
-    // Nothing happens when no search runs.
+    // Any other long work, the same way: rethrows what it threw, and throws
+    // SearchCancelled when a cancel came, even after the work had ended.
+    void run(const LongWork& work);
+
+    // Asks running work to stop; run() then throws SearchCancelled (or what
+    // the work throws on a cancel). Nothing happens when nothing runs.
     void cancel();
 
-    // Tests put a slower work here; an empty one restores SweepAndScan.
-    void setWork(SearchWork work);
+    // The search's work; tests put a slower one here, an empty one restores
+    // SweepAndScan.
+    void setSearchWork(SearchWork work);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

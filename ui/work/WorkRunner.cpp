@@ -1,4 +1,4 @@
-#include "SearchRunner.h"
+#include "WorkRunner.h"
 
 #include "CircuitState.h"
 #include "Search.h"
@@ -26,7 +26,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// A search that ends within this keeps the click as it always was: no event
+// Work that ends within this keeps the click as it always was: no event
 // is handled before it returns.
 constexpr auto kQuickSearch = 20ms;
 // How often the GUI thread looks at the worker and moves the bar.
@@ -80,12 +80,12 @@ int barValue(std::int64_t done, std::int64_t samples, int steps)
     return static_cast<int>(std::clamp<std::int64_t>(done, 0, samples) * steps / samples);
 }
 
-std::unique_ptr<QProgressDialog> makeProgressDialog(QWidget* window, int steps)
+std::unique_ptr<QProgressDialog> makeProgressDialog(QWidget* window, const LongWork& work,
+                                                    int steps)
 {
-    auto dialog =
-        std::make_unique<QProgressDialog>(QStringLiteral("Ricerca della potenza massima in corso…"),
-                                          QStringLiteral("Annulla"), 0, steps, window);
-    dialog->setObjectName(QStringLiteral("SearchProgressDialog"));
+    auto dialog = std::make_unique<QProgressDialog>(work.dialogText, QStringLiteral("Annulla"), 0,
+                                                    steps, window);
+    dialog->setObjectName(work.dialogName);
     dialog->setWindowTitle(QStringLiteral("Trevalo1"));
     // Modal to the window by the runner's filter, not by Qt: Qt drops the
     // window system's close of a window that a modal one blocks, and the
@@ -113,39 +113,47 @@ void SweepScanAndFindColumns(CircuitState& state, SearchProgress& progress, Scan
     FindMaximumPowerAndColumns(state, columns.requested, columns.columns);
 }
 
-SearchRunner::SearchRunner(QWidget* window) : m_window(window), m_work(SweepAndScan) {}
+WorkRunner::WorkRunner(QWidget* window) : m_window(window), m_work(SweepAndScan) {}
 
-SearchRunner::~SearchRunner()
+WorkRunner::~WorkRunner()
 {
     cancel();
     if (m_worker.joinable())
         m_worker.join();
 }
 
-void SearchRunner::setWork(SearchWork work)
+void WorkRunner::setSearchWork(SearchWork work)
 {
     m_work = work ? std::move(work) : SearchWork(SweepAndScan);
 }
 
-void SearchRunner::cancel()
+void WorkRunner::cancel()
 {
     m_progress.cancelRequested.store(true, std::memory_order_relaxed);
 }
 
-void SearchRunner::run(CircuitState& state)
+void WorkRunner::run(CircuitState& state)
+{
+    run(LongWork{QStringLiteral("SearchProgressDialog"),
+                 QStringLiteral("Ricerca della potenza massima in corso…"),
+                 std::int64_t{state.SampleCount} + 1,
+                 [&state, search = m_work](SearchProgress& progress) { search(state, progress); }});
+}
+
+void WorkRunner::run(const LongWork& longWork)
 {
     QElapsedTimer clock;
     clock.start();
     m_progress.samplesDone.store(0, std::memory_order_relaxed);
     m_progress.cancelRequested.store(false, std::memory_order_relaxed);
-    const std::int64_t samples = std::int64_t{state.SampleCount} + 1;
+    const std::int64_t samples = longWork.units;
 
     // The future carries the worker's exception back to this thread.
     std::promise<void> ended;
     std::future<void> result = ended.get_future();
-    auto work = [&ended, &state, this, search = m_work] {
+    auto work = [&ended, this, &longWork] {
         try {
-            search(state, m_progress);
+            longWork.work(m_progress);
             if (m_progress.cancelRequested.load(std::memory_order_relaxed))
                 throw SearchCancelled{};
             ended.set_value();
@@ -175,13 +183,13 @@ void SearchRunner::run(CircuitState& state)
             if (!m_window)
                 return;
             if (!dialog && clock.elapsed() >= kDialogDelayMilliseconds) {
-                dialog = makeProgressDialog(m_window, steps);
+                dialog = makeProgressDialog(m_window, longWork, steps);
                 m_dialog = dialog.get();
                 QObject::connect(dialog.get(), &QProgressDialog::canceled, this,
-                                 &SearchRunner::cancel);
+                                 &WorkRunner::cancel);
                 // Esc reaches reject() when the dialog's shortcut does not
                 // fire; a hidden dialog must not leave the search running.
-                QObject::connect(dialog.get(), &QDialog::rejected, this, &SearchRunner::cancel);
+                QObject::connect(dialog.get(), &QDialog::rejected, this, &WorkRunner::cancel);
                 dialog->show();
             }
             if (dialog && !dialog->wasCanceled())
@@ -208,7 +216,7 @@ void SearchRunner::run(CircuitState& state)
     result.get();
 }
 
-bool SearchRunner::eventFilter(QObject* watched, QEvent* event)
+bool WorkRunner::eventFilter(QObject* watched, QEvent* event)
 {
     if (isWindowInput(watched, event))
         return true;
@@ -222,7 +230,7 @@ bool SearchRunner::eventFilter(QObject* watched, QEvent* event)
 
 // Input for the window or any of its controls, whether it comes through the
 // platform window or straight to a widget; the dialog's own input passes.
-bool SearchRunner::isWindowInput(const QObject* receiver, const QEvent* event) const
+bool WorkRunner::isWindowInput(const QObject* receiver, const QEvent* event) const
 {
     if (!isUserInput(event->type()))
         return false;
