@@ -18,13 +18,13 @@ cmake -S . -B "$build" -G Ninja \
   -DCMAKE_CXX_COMPILER=clang++-14 \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DTREVALO1_BUILD_FUZZ=ON -DTREVALO1_BUILD_TESTS=OFF -DTREVALO1_WARNINGS_AS_ERRORS=ON
-cmake --build "$build" --target fuzz_numeric_field fuzz_format_result
+cmake --build "$build" --target fuzz_numeric_field fuzz_format_result fuzz_touchstone
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:symbolize=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
-# target  max_len (texts up to 4096 bytes; doubles are 8 bytes each)
-targets=("fuzz_numeric_field 4096" "fuzz_format_result 256")
+# target  max_len (texts up to 4096 bytes; doubles are 8 bytes each; files up to 8192)
+targets=("fuzz_numeric_field 4096" "fuzz_format_result 256" "fuzz_touchstone 8192")
 failed=()
 summary=()
 for entry in "${targets[@]}"; do

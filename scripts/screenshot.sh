@@ -4,6 +4,8 @@
 #                                  Re(ZL), Im(ZL) and clicking both buttons
 #   docs/screenshot-unbounded.png  after a search with Im(z12) = -6.82, a
 #                                  two-port with K < 1 (no finite maximum)
+#   docs/screenshot-chooser.png    the frequency chooser of docs/amplificatore.s2p
+#   docs/screenshot-imported.png   the z of that file at 1 GHz, after a search
 #   scripts/screenshot.sh [BUILD_DIR]   (default: builds the release preset)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -14,15 +16,31 @@ if [[ "${1:-}" == --in-xvfb ]]; then
     case=$4
     export QT_FONT_DPI=96 QT_SCALE_FACTOR=1 LC_ALL=it_IT.UTF-8 LANG=it_IT.UTF-8
     unset QT_QPA_PLATFORM
-    "$program" &
+    case "$case" in
+    chooser) "$program" docs/amplificatore.s2p & ;;
+    imported) "$program" --frequency 1GHz docs/amplificatore.s2p & ;;
+    *) "$program" & ;;
+    esac
     pid=$!
     trap 'kill "$pid" 2>/dev/null || true' EXIT
     window=$(timeout 20 xdotool search --sync --onlyvisible --name \
         '^Massima potenza ottenibile da un quadripolo$' | head -n 1)
     sleep 1
+    if [[ "$case" == chooser ]]; then
+        chooser=$(timeout 20 xdotool search --sync --onlyvisible --name \
+            '^Scegli la frequenza$' | head -n 1)
+        sleep 1
+        # Down to 1.5 GHz: the marker leaves the first row.
+        for _ in $(seq 2); do xdotool key --window "$chooser" Down; done
+        sleep 1
+        import -window "$chooser" "$output"
+        exit 0
+    fi
     # Client-area pixels: the middle of each box and button.
     click() { xdotool mousemove --window "$window" "$1" "$2" click 1; sleep 0.3; }
-    if [[ "$case" == default ]]; then
+    if [[ "$case" == imported ]]; then
+        :
+    elif [[ "$case" == default ]]; then
         for position in "156 337:50" "380 337:0" "604 337:50" "828 337:0"; do
             click ${position%%:*}
             xdotool type --delay 50 "${position##*:}"
@@ -50,7 +68,8 @@ else
     build=build/release
 fi
 mkdir -p docs
-for shot in default:docs/screenshot.png unbounded:docs/screenshot-unbounded.png; do
+for shot in default:docs/screenshot.png unbounded:docs/screenshot-unbounded.png \
+    chooser:docs/screenshot-chooser.png imported:docs/screenshot-imported.png; do
     xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96" \
         bash "$0" --in-xvfb "$build/app/trevalo1" "${shot#*:}" "${shot%%:*}"
     echo "wrote ${shot#*:}"

@@ -35,6 +35,12 @@ public:
         toolTips[key(label)] = text;
     }
 
+    void setBoxText(std::string_view control, const QString& text) override
+    {
+        boxes[key(control)] = text;
+    }
+    void setZSource(const QString& text) override { zSource = text; }
+
     static QString key(std::string_view name)
     {
         return QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
@@ -43,5 +49,6 @@ public:
     QHash<QString, QString> boxes;
     QHash<QString, QString> captions;
     QHash<QString, QString> toolTips;
+    QString zSource;
     mutable QStringList reads;
 };

@@ -23,4 +23,9 @@ public:
     // After the four captions of a search that succeeded: the state holds
     // its samples. A window without a plot ignores it.
     virtual void showSweep(const CircuitState& /*state*/) {}
+    // Replaces the text of a box, as a user's edit would but without being
+    // one: the import fills the z boxes through it.
+    virtual void setBoxText(std::string_view /*control*/, const QString& /*text*/) {}
+    // Where the z boxes' values came from; empty clears it.
+    virtual void setZSource(const QString& /*text*/) {}
 };

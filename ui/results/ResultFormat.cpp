@@ -79,3 +79,12 @@ QString ShortestRoundTrip(double value)
     const auto written = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
     return QString::fromLatin1(buffer.data(), static_cast<qsizetype>(written.ptr - buffer.data()));
 }
+
+QString ShortestFieldText(double value)
+{
+    if (!std::isfinite(value))
+        return {};
+    QString text = ShortestRoundTrip(value);
+    text.replace(u'e', u'E');
+    return text;
+}

@@ -16,3 +16,8 @@ QString FormatResult(double value);
 
 // The shortest text that reads back to the same double, with "." as the point.
 QString ShortestRoundTrip(double value);
+
+// The shortest text that the field check accepts and reads back to the same
+// double: "." as the point, "E" before an exponent ("1.5", "-2E-07").
+// Non-finite values give "".
+QString ShortestFieldText(double value);

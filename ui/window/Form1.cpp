@@ -2,18 +2,28 @@
 
 #include "AnalysisCommand.h"
 #include "AvailableMemory.h"
+#include "FrequencyChooser.h"
+#include "ImportCommand.h"
 #include "ResultLabel.h"
 #include "SchematicView.h"
 #include "SearchCommand.h"
 #include "SweepChart.h"
 #include "WrapButton.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPainter>
+#include <QPushButton>
+#include <QTimer>
+#include <QUrl>
 
 #include <limits>
 
@@ -68,6 +78,12 @@ constexpr Rect kClientArea{0, 0, 14595, 10305};
 // The free area right of the schematic, 8 pixels clear of Picture1, of the
 // window's edge and of the z12 row (Text3, Label29, Text4 at top 3720).
 constexpr Rect kSweepChartAt{9735, 120, 4740, 3480};
+
+// The way in from files, in free areas: the button beside E, under the
+// schematic and 10 pixels clear of the z12 row; the source label under the
+// search's inputs, left of its results.
+constexpr Rect kOpenFileAt{4680, 3180, 2055, 375};
+constexpr Rect kZSourceAt{240, 9420, 6735, 735};
 
 constexpr ControlRow kSchematicAndHeadings[] = {
     {"Picture1", Kind::Picture, {360, 120, 9255, 2895}, "", Size::Small, Look::Sunken, nullptr},
@@ -281,7 +297,8 @@ static_assert(isWholePixels(kClientArea) && allWholePixels(kSchematicAndHeadings
                   allWholePixels(kGeneratorVoltage) && allWholePixels(kZParameters) &&
                   allWholePixels(kImpedances) && allWholePixels(kAnalysisButton) &&
                   allWholePixels(kAnalysisResults) && allWholePixels(kPowerUnit) &&
-                  allWholePixels(kSearch) && isWholePixels(kSweepChartAt),
+                  allWholePixels(kSearch) && isWholePixels(kSweepChartAt) &&
+                  isWholePixels(kOpenFileAt) && isWholePixels(kZSourceAt),
               "every position must fall on a whole pixel at 96 DPI");
 
 constexpr int px(int twips)
@@ -493,6 +510,30 @@ Form1::Form1(QWidget* parent)
     addControls(this, kPowerUnit);
     addControls(this, kSearch);
 
+    // Out of the Tab chain, so the focus cycle stays as it was; Ctrl+O is
+    // the keyboard's way in.
+    auto* openFile = new QPushButton(QStringLiteral("Apri file Touchstone…"), this);
+    openFile->setObjectName(QStringLiteral("OpenFileButton"));
+    openFile->setGeometry(pixels(kOpenFileAt));
+    openFile->setFont(windowFont(Size::Small));
+    openFile->setFocusPolicy(Qt::NoFocus);
+    openFile->setAutoDefault(false);
+    openFile->setToolTip(QStringLiteral("Prende i parametri z da un file Touchstone (Ctrl+O)"));
+    openFile->setAccessibleName(QStringLiteral("Apri file Touchstone"));
+    connect(openFile, &QPushButton::clicked, this, &Form1::onOpenFileTriggered);
+    auto* openAction = new QAction(this);
+    openAction->setShortcut(QKeySequence::Open);
+    openAction->setShortcutContext(Qt::WindowShortcut);
+    addAction(openAction);
+    connect(openAction, &QAction::triggered, this, &Form1::onOpenFileTriggered);
+    m_zSource = addLabel(this, "ZSourceLabel", kZSourceAt, "", Size::Small, Qt::AlignLeft,
+                         Border::None, kActiveBorderColour);
+    m_zSource->setAccessibleName(QStringLiteral("Origine dei parametri z"));
+    for (const ZParameterRow& row : kZParameters)
+        connect(child<QLineEdit>(this, row.box), &QLineEdit::textEdited, this,
+                &Form1::onZBoxEdited);
+    setAcceptDrops(true);
+
     for (const char* name : kLabelsOnTop)
         child<QLabel>(this, name)->raise();
     for (QWidget* control : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
@@ -571,6 +612,79 @@ void Form1::showSweep(const CircuitState& /*state*/)
     }
     m_sweepChart->showSweep(&m_scannedColumns);
     m_sweepChart->show();
+}
+
+void Form1::setBoxText(std::string_view name, const QString& text)
+{
+    if (QLineEdit* edit = box(name))
+        edit->setText(text);
+}
+
+void Form1::setZSource(const QString& text)
+{
+    m_zSource->setText(text);
+}
+
+void Form1::setOpenFileChooser(std::function<QString(QWidget*)> choose)
+{
+    m_chooseOpenFile = std::move(choose);
+}
+
+void Form1::setTouchstoneReader(TouchstoneReader read)
+{
+    m_readTouchstone = std::move(read);
+}
+
+void Form1::openFile(const QString& path, const std::optional<QString>& frequency)
+{
+    const auto choose = [this](const std::vector<FrequencyAnalysis>& rows, double e,
+                               bool eFromBox,
+                               const QString& fileName) -> std::optional<std::size_t> {
+        FrequencyChooser chooser(rows, e, eFromBox, fileName, this);
+        if (chooser.exec() != QDialog::Accepted)
+            return std::nullopt;
+        return chooser.chosenRow();
+    };
+    RunImportCommand(*this, m_messageBox, m_workRunner, ImportRequest{path, frequency}, choose,
+                     SystemAvailableMemory,
+                     m_readTouchstone ? m_readTouchstone : TouchstoneReader(ReadTouchstoneFile));
+}
+
+void Form1::onOpenFileTriggered()
+{
+    const QString path =
+        m_chooseOpenFile
+            ? m_chooseOpenFile(this)
+            : QFileDialog::getOpenFileName(
+                  this, QStringLiteral("Apri file Touchstone"), QString(),
+                  QStringLiteral("File Touchstone (*.s2p *.z2p *.y2p *.h2p *.g2p *.ts);;"
+                                 "Tutti i file (*)"));
+    if (!path.isEmpty())
+        openFile(path);
+}
+
+void Form1::onZBoxEdited()
+{
+    // Typed by hand: the z no longer come from the file.
+    m_zSource->clear();
+}
+
+void Form1::dragEnterEvent(QDragEnterEvent* event)
+{
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (!urls.isEmpty() && urls.front().isLocalFile())
+        event->acceptProposedAction();
+}
+
+void Form1::dropEvent(QDropEvent* event)
+{
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (urls.isEmpty() || !urls.front().isLocalFile())
+        return;
+    event->acceptProposedAction();
+    const QString path = urls.front().toLocalFile();
+    // Not inside the drop: the dragging application waits for it to end.
+    QTimer::singleShot(0, this, [this, path] { openFile(path); });
 }
 
 void Form1::onCommand1Clicked()

@@ -2,11 +2,15 @@
 
 #include "CircuitState.h"
 #include "FormAccess.h"
+#include "ImportCommand.h"
 #include "MessageBox.h"
 #include "WorkRunner.h"
 #include "SweepDecimation.h"
 
 #include <QWidget>
+
+#include <functional>
+#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -26,6 +30,17 @@ public:
     void setCaption(std::string_view label, const QString& caption) override;
     void setResultToolTip(std::string_view label, const QString& toolTip) override;
     void showSweep(const CircuitState& state) override;
+    void setBoxText(std::string_view control, const QString& text) override;
+    void setZSource(const QString& text) override;
+
+    // Opens a two-port file into the z boxes: with a frequency (as typed
+    // after --frequency) at once, otherwise through the chooser. Problems
+    // are shown in the window's message box.
+    void openFile(const QString& path, const std::optional<QString>& frequency = std::nullopt);
+    // Test seam: what "Apri file Touchstone" asks for; empty for a cancel.
+    void setOpenFileChooser(std::function<QString(QWidget*)> choose);
+    // Test seam: how files are read; an empty one restores ReadTouchstoneFile.
+    void setTouchstoneReader(TouchstoneReader read);
 
     const CircuitState& state() const { return m_state; }
     // Where the search runs; tests slow its work down here.
@@ -34,10 +49,14 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private slots:
     void onCommand1Clicked();
     void onCommand2Clicked();
+    void onOpenFileTriggered();
+    void onZBoxEdited();
 
 private:
     QLineEdit* box(std::string_view name) const;
@@ -52,4 +71,7 @@ private:
     // Made at the first search that succeeds: until then the window holds
     // only its fixed controls.
     SweepChart* m_sweepChart = nullptr;
+    QLabel* m_zSource = nullptr;
+    std::function<QString(QWidget*)> m_chooseOpenFile;
+    TouchstoneReader m_readTouchstone;
 };

@@ -1,0 +1,152 @@
+#include "TwoPortConversion.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <limits>
+#include <optional>
+
+namespace {
+
+using Complex = std::complex<double>;
+using Matrix = std::array<Complex, 4>;
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+bool isFinite(Complex v)
+{
+    return std::isfinite(v.real()) && std::isfinite(v.imag());
+}
+
+bool allFinite(const Matrix& m)
+{
+    return std::all_of(m.begin(), m.end(), isFinite);
+}
+
+// The z of the values; nothing when the matrix to invert is exactly singular
+// as computed.
+std::optional<Matrix> toZ(TwoPortParameter parameter, const Matrix& n,
+                          const std::array<double, 2>& referenceOhm)
+{
+    const Complex zero(0.0, 0.0);
+    const Complex one(1.0, 0.0);
+    switch (parameter) {
+    case TwoPortParameter::S: {
+        // (I - S)^-1 (I + S) written out: the off-diagonal numerators are
+        // exactly 2 s12 and 2 s21 and nothing subtracts I afterwards, so a
+        // matched two-port (S near 0, det near 1) loses no digits.
+        const Complex s11 = n[0], s12 = n[1], s21 = n[2], s22 = n[3];
+        const Complex s12s21 = s12 * s21;
+        const Complex det = (one - s11) * (one - s22) - s12s21;
+        if (det == zero)
+            return std::nullopt;
+        const double r1 = referenceOhm[0];
+        const double r2 = referenceOhm[1];
+        // sqrt R1 * sqrt R2, not sqrt(R1 R2): the product may overflow.
+        const double r12 = std::sqrt(r1) * std::sqrt(r2);
+        return Matrix{r1 * (((one + s11) * (one - s22) + s12s21) / det), r12 * (2.0 * s12 / det),
+                      r12 * (2.0 * s21 / det), r2 * (((one - s11) * (one + s22) + s12s21) / det)};
+    }
+    case TwoPortParameter::Y: {
+        const Complex det = n[0] * n[3] - n[1] * n[2];
+        if (det == zero)
+            return std::nullopt;
+        return Matrix{n[3] / det, -n[1] / det, -n[2] / det, n[0] / det};
+    }
+    case TwoPortParameter::H: {
+        const Complex h22 = n[3];
+        if (h22 == zero)
+            return std::nullopt;
+        return Matrix{(n[0] * h22 - n[1] * n[2]) / h22, n[1] / h22, -n[2] / h22, one / h22};
+    }
+    case TwoPortParameter::G: {
+        const Complex g11 = n[0];
+        if (g11 == zero)
+            return std::nullopt;
+        return Matrix{one / g11, -n[1] / g11, n[2] / g11, (g11 * n[3] - n[1] * n[2]) / g11};
+    }
+    case TwoPortParameter::Z:
+        return n;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+double RelativePrecisionOfDigits(int significantDigits)
+{
+    return 0.5 * std::pow(10.0, 1.0 - static_cast<double>(std::max(significantDigits, 6)));
+}
+
+ZConversion ConvertToZ(TwoPortParameter parameter,
+                       const std::array<std::complex<double>, 4>& values,
+                       const std::array<double, 2>& referenceOhm, double relativePrecision)
+{
+    ZConversion result;
+    // A reference that is not a positive finite resistance (only S uses
+    // them), or a precision that is no number, leaves no finite z to speak
+    // of: NotFinite too.
+    const bool referencesValid = parameter != TwoPortParameter::S ||
+                                 std::all_of(referenceOhm.begin(), referenceOhm.end(),
+                                             [](double r) { return std::isfinite(r) && r > 0.0; });
+    if (!allFinite(values) || !referencesValid || !std::isfinite(relativePrecision) ||
+        relativePrecision < 0.0) {
+        result.verdict = ZVerdict::NotFinite;
+        return result;
+    }
+
+    const std::optional<Matrix> z = toZ(parameter, values, referenceOhm);
+    if (!z) {
+        result.verdict = ZVerdict::Singular;
+        return result;
+    }
+    if (!allFinite(*z)) {
+        result.verdict = ZVerdict::NotFinite;
+        return result;
+    }
+
+    // Copied values keep the precision they were given: nothing amplifies it.
+    if (parameter == TwoPortParameter::Z) {
+        result.z = *z;
+        result.correctDigits = relativePrecision > 0.0 ? -std::log10(relativePrecision) : kInf;
+        return result;
+    }
+
+    // Near a singular matrix the inversion amplifies the rounding of the
+    // given numbers: move each value by its rounding, along the real and the
+    // imaginary axis, and see how far the z moves. The values are doubles
+    // and the arithmetic rounds too, so the rounding is never taken finer
+    // than DBL_EPSILON: without that, exact-looking data such as 1/101 and
+    // 100/101 would pass a z made of rounding noise.
+    const double precision = std::max(relativePrecision, DBL_EPSILON);
+    std::array<double, 4> error{};
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const double radius = precision * std::abs(values[i]);
+        if (radius == 0.0)
+            continue; // zero is exact
+        for (const Complex step : {Complex(radius, 0.0), Complex(0.0, radius)}) {
+            Matrix moved = values;
+            moved[i] += step;
+            const std::optional<Matrix> zMoved = toZ(parameter, moved, referenceOhm);
+            if (!zMoved || !allFinite(*zMoved)) {
+                result.verdict = ZVerdict::BeyondPrecision;
+                result.correctDigits = 0.0;
+                return result;
+            }
+            for (std::size_t k = 0; k < error.size(); ++k)
+                error[k] += std::abs((*zMoved)[k] - (*z)[k]);
+        }
+    }
+    const double maxError = *std::max_element(error.begin(), error.end());
+    double scale = 0.0;
+    for (const Complex v : *z)
+        scale = std::max(scale, std::abs(v));
+    // Digits are not negative: an error beyond the z itself leaves none.
+    result.correctDigits = maxError == 0.0 ? kInf : std::max(0.0, -std::log10(maxError / scale));
+    if (result.correctDigits < kMinCorrectDigits) {
+        result.verdict = ZVerdict::BeyondPrecision;
+        return result;
+    }
+    result.z = *z;
+    return result;
+}

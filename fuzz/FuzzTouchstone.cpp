@@ -1,0 +1,144 @@
+// Fuzzes the Touchstone reader with any bytes as a file's text: it either refuses them,
+// naming a line the text has, or gives a two-port with finite values, frequencies in order
+// and no more memory than its bound; and the same text with CRLF line ends reads the same.
+
+#include "TouchstoneFile.h"
+
+#include <atomic>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace {
+
+[[noreturn]] void fail(const char* property)
+{
+    std::fprintf(stderr, "\nproperty violated: %s\n", property);
+    std::abort();
+}
+
+void require(bool holds, const char* property)
+{
+    if (!holds)
+        fail(property);
+}
+
+using Outcome = std::variant<TouchstoneTwoPort, TouchstoneError>;
+
+Outcome read(std::string_view text)
+{
+    std::atomic<std::int64_t> done{-1};
+    const std::atomic<bool> cancel{false};
+    try {
+        TouchstoneTwoPort t = ParseTouchstone(text, "fuzz.s2p", {&done, &cancel});
+        require(done.load() == static_cast<std::int64_t>(text.size()),
+                "the bytes done end at the text's size");
+        return t;
+    } catch (const TouchstoneError& e) {
+        return e;
+    }
+}
+
+// As the reader counts them: LF, CRLF and a lone CR each end a line.
+std::int64_t lineCount(std::string_view text)
+{
+    std::int64_t lines = 1;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n')))
+            ++lines;
+    }
+    return lines;
+}
+
+bool finite(std::complex<double> v)
+{
+    return std::isfinite(v.real()) && std::isfinite(v.imag());
+}
+
+void checkAccepted(const TouchstoneTwoPort& t, std::string_view text)
+{
+    require(!t.points.empty(), "an accepted file has points");
+    require(text.size() + 1 + t.points.capacity() * sizeof(TouchstonePoint) <=
+                TouchstoneMemoryBound(text.size()),
+            "the text and the points stay within the memory bound");
+    for (const double r : t.referenceOhm)
+        require(std::isfinite(r) && r > 0.0, "references are positive and finite");
+    require(t.significantDigits >= 0, "significant digits are not negative");
+    double last = -1.0;
+    for (const TouchstonePoint& p : t.points) {
+        require(std::isfinite(p.frequencyHz) && p.frequencyHz >= 0.0,
+                "frequencies are finite and not negative");
+        if (t.version == TouchstoneVersion::V1)
+            require(p.frequencyHz >= last, "version 1 frequencies never fall");
+        else
+            require(p.frequencyHz > last, "version 2 frequencies increase");
+        last = p.frequencyHz;
+        for (const std::complex<double>& v : p.values)
+            require(finite(v), "values are finite");
+    }
+}
+
+void checkRefused(const TouchstoneError& e, std::string_view text)
+{
+    require(e.line >= 0 && e.line <= lineCount(text), "the line is one the text has");
+    require(e.problem != TouchstoneProblem::CannotOpen && e.problem != TouchstoneProblem::TooLarge,
+            "a text in memory is neither unreadable nor too large");
+    require(e.word.size() <= 67 && e.keyword.size() <= 67, "quoted words are short");
+}
+
+bool sameTwoPort(const TouchstoneTwoPort& a, const TouchstoneTwoPort& b)
+{
+    if (a.version != b.version || a.parameter != b.parameter || a.format != b.format ||
+        a.frequencyUnitHz != b.frequencyUnitHz || a.referenceOhm != b.referenceOhm ||
+        a.significantDigits != b.significantDigits || a.noiseDataSkipped != b.noiseDataSkipped ||
+        a.points.size() != b.points.size())
+        return false;
+    for (std::size_t i = 0; i < a.points.size(); ++i) {
+        if (a.points[i].frequencyHz != b.points[i].frequencyHz ||
+            a.points[i].values != b.points[i].values)
+            return false;
+    }
+    return true;
+}
+
+bool sameRefusal(const TouchstoneError& a, const TouchstoneError& b)
+{
+    return a.problem == b.problem && a.line == b.line && a.word == b.word &&
+           a.keyword == b.keyword && a.expected == b.expected && a.found == b.found;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    const Outcome outcome = read(text);
+    if (const auto* t = std::get_if<TouchstoneTwoPort>(&outcome))
+        checkAccepted(*t, text);
+    else
+        checkRefused(std::get<TouchstoneError>(outcome), text);
+
+    // Every LF not already after a CR becomes CRLF: the lines stay the same.
+    std::string crlf;
+    crlf.reserve(2 * size);
+    for (std::size_t i = 0; i < size; ++i) {
+        if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r'))
+            crlf += '\r';
+        crlf += text[i];
+    }
+    const Outcome again = read(crlf);
+    require(outcome.index() == again.index(), "CRLF line ends accept or refuse alike");
+    if (const auto* t = std::get_if<TouchstoneTwoPort>(&outcome))
+        require(sameTwoPort(*t, std::get<TouchstoneTwoPort>(again)),
+                "CRLF line ends read the same two-port");
+    else
+        require(sameRefusal(std::get<TouchstoneError>(outcome), std::get<TouchstoneError>(again)),
+                "CRLF line ends give the same refusal");
+    return 0;
+}

@@ -1,0 +1,415 @@
+#include "FrequencyChooser.h"
+#include "FrequencyPlot.h"
+#include "LocaleGuard.h"
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QChart>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineSeries>
+#include <QLocale>
+#include <QLogValueAxis>
+#include <QPushButton>
+#include <QScatterSeries>
+#include <QTableView>
+#include <QTest>
+#include <QValueAxis>
+
+#include <limits>
+#include <memory>
+
+namespace {
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+FrequencyAnalysis withZ(double hz, OptimumVerdict verdict = OptimumVerdict::Bounded, double k = 1.5)
+{
+    FrequencyAnalysis row;
+    row.frequencyHz = hz;
+    row.conversion.verdict = ZVerdict::Available;
+    row.optimum.verdict = verdict;
+    row.optimum.hasRollettK = true;
+    row.optimum.rollettK = k;
+    if (verdict == OptimumVerdict::Bounded) {
+        row.optimum.reactance = 12.5;
+        row.optimum.maxPower = 0.25;
+        row.optimum.halfWidth = 3.0;
+    }
+    return row;
+}
+
+FrequencyAnalysis withoutZ(double hz, ZVerdict verdict = ZVerdict::Singular)
+{
+    FrequencyAnalysis row;
+    row.frequencyHz = hz;
+    row.conversion.verdict = verdict;
+    return row;
+}
+
+// '#' stands for the regional decimal separator.
+QString regional(const char* text)
+{
+    return QString::fromUtf8(text).replace(u'#', QLocale::system().decimalPoint());
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(FrequencyAnalysis)
+
+class FrequencyChooserTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { verifyExpectedDecimalPoint(); }
+    void cleanup();
+    void opens_on_the_first_row_with_z_selected_and_focused();
+    void heading_names_the_file_and_the_note_says_which_E();
+    void rows_without_z_cannot_be_selected_and_arrows_pass_them();
+    void accepting_takes_the_selected_row_data();
+    void accepting_takes_the_selected_row();
+    void escape_and_annulla_take_no_row_data();
+    void escape_and_annulla_take_no_row();
+    void cell_texts_data();
+    void cell_texts();
+    void frequency_axis_data();
+    void frequency_axis();
+    void curves_have_points_only_where_defined_and_break_at_gaps();
+    void marker_follows_the_selection();
+
+private:
+    FrequencyChooser& open(std::vector<FrequencyAnalysis> rows, double e = 1.0,
+                           bool eFromBox = true);
+    int currentRow() const { return m_dialog->table()->currentIndex().row(); }
+    QList<int> selectedRows() const
+    {
+        QList<int> rows;
+        for (const QModelIndex& index : m_dialog->table()->selectionModel()->selectedRows())
+            rows << index.row();
+        return rows;
+    }
+    QPoint rowCentre(int row) const
+    {
+        QTableView* table = m_dialog->table();
+        return table->visualRect(table->model()->index(row, 0)).center();
+    }
+    // As the window system sends one: press, release, double click, release.
+    void doubleClick(int row) const
+    {
+        QWidget* viewport = m_dialog->table()->viewport();
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, rowCentre(row));
+        QTest::mouseDClick(viewport, Qt::LeftButton, {}, rowCentre(row));
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, rowCentre(row));
+    }
+
+    std::vector<FrequencyAnalysis> m_rows;
+    std::unique_ptr<FrequencyChooser> m_dialog;
+};
+
+FrequencyChooser& FrequencyChooserTest::open(std::vector<FrequencyAnalysis> rows, double e,
+                                             bool eFromBox)
+{
+    m_dialog.reset();
+    m_rows = std::move(rows); // the dialog reads them while it lives
+    m_dialog = std::make_unique<FrequencyChooser>(m_rows, e, eFromBox,
+                                                  QStringLiteral("amplificatore.s2p"));
+    m_dialog->show();
+    if (!QTest::qWaitForWindowExposed(m_dialog.get()))
+        qWarning("the chooser was not exposed");
+    return *m_dialog;
+}
+
+void FrequencyChooserTest::cleanup()
+{
+    m_dialog.reset();
+}
+
+void FrequencyChooserTest::opens_on_the_first_row_with_z_selected_and_focused()
+{
+    // Far enough down that the table must scroll to it.
+    std::vector<FrequencyAnalysis> rows;
+    for (int i = 0; i < 80; ++i)
+        rows.push_back(withoutZ(1e6 * (i + 1), i % 2 ? ZVerdict::NotFinite : ZVerdict::Singular));
+    for (int i = 80; i < 100; ++i)
+        rows.push_back(withZ(1e6 * (i + 1)));
+    FrequencyChooser& dialog = open(rows);
+
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("Scegli la frequenza"));
+    QCOMPARE(dialog.objectName(), QStringLiteral("FrequencyChooser"));
+    QVERIFY(dialog.width() >= 720 && dialog.height() >= 520);
+    QCOMPARE(currentRow(), 80);
+    QCOMPARE(selectedRows(), QList<int>{80});
+    QVERIFY(dialog.table()->viewport()->rect().contains(rowCentre(80)));
+    QCOMPARE(QApplication::focusWidget(), dialog.table());
+    auto* use = dialog.findChild<QPushButton*>(QStringLiteral("UseFrequencyButton"));
+    QVERIFY(use && use->isDefault() && use->isEnabled());
+    QCOMPARE(use->text(), QStringLiteral("Usa questa frequenza"));
+    QCOMPARE(dialog.findChild<QPushButton*>(QStringLiteral("CancelButton"))->text(),
+             QStringLiteral("Annulla"));
+    QCOMPARE(dialog.table()->accessibleName(), QStringLiteral("Frequenze del file"));
+    QVERIFY(!dialog.chosenRow());
+}
+
+void FrequencyChooserTest::heading_names_the_file_and_the_note_says_which_E()
+{
+    FrequencyChooser& refused = open({withZ(1e9)}, 1.0, false);
+    QCOMPARE(refused.findChild<QLabel*>(QStringLiteral("FrequencyHeading"))->text(),
+             QStringLiteral(
+                 "Frequenze di amplificatore.s2p: scegli quella da cui prendere i parametri z."));
+    auto* note = refused.findChild<QLabel*>(QStringLiteral("ENote"));
+    QVERIFY(note->isVisible());
+    QCOMPARE(note->text(),
+             QStringLiteral("Il valore di E non è valido: Pmax è calcolato per E = 1 V."));
+
+    FrequencyChooser& typed = open({withZ(1e9)}, 2.5, true);
+    QCOMPARE(typed.findChild<QLabel*>(QStringLiteral("ENote"))->text(),
+             regional("Pmax è calcolato per E = 2#5 V."));
+}
+
+void FrequencyChooserTest::rows_without_z_cannot_be_selected_and_arrows_pass_them()
+{
+    FrequencyChooser& dialog = open({withZ(1e9), withoutZ(2e9), withoutZ(3e9, ZVerdict::NotFinite),
+                                     withZ(4e9), withoutZ(5e9, ZVerdict::BeyondPrecision)});
+    const QAbstractItemModel& model = *dialog.table()->model();
+    for (int column = 0; column < model.columnCount(); ++column) {
+        QCOMPARE(model.flags(model.index(1, column)) & (Qt::ItemIsSelectable | Qt::ItemIsEnabled),
+                 Qt::NoItemFlags);
+        QVERIFY(model.flags(model.index(3, column)) & Qt::ItemIsSelectable);
+    }
+    QWidget* viewport = dialog.table()->viewport();
+
+    QTest::keyClick(dialog.table(), Qt::Key_Down);
+    QCOMPARE(currentRow(), 3);
+    QTest::keyClick(dialog.table(), Qt::Key_Down); // nothing with z below
+    QCOMPARE(currentRow(), 3);
+    QTest::keyClick(dialog.table(), Qt::Key_Up);
+    QCOMPARE(currentRow(), 0);
+    QCOMPARE(selectedRows(), QList<int>{0});
+
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, rowCentre(2));
+    QCOMPARE(selectedRows(), QList<int>{0});
+    doubleClick(1);
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(selectedRows(), QList<int>{0});
+    QVERIFY(!dialog.chosenRow());
+}
+
+void FrequencyChooserTest::accepting_takes_the_selected_row_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Return") << QStringLiteral("Return");
+    QTest::newRow("Usa questa frequenza") << QStringLiteral("button");
+    QTest::newRow("double click") << QStringLiteral("double click");
+}
+
+void FrequencyChooserTest::accepting_takes_the_selected_row()
+{
+    QFETCH(QString, how);
+    FrequencyChooser& dialog =
+        open({withoutZ(1e9), withZ(2e9), withoutZ(3e9), withZ(4e9, OptimumVerdict::OutOfRange)});
+    QTest::keyClick(dialog.table(), Qt::Key_Down);
+    QCOMPARE(currentRow(), 3);
+    if (how == u"Return")
+        QTest::keyClick(dialog.table(), Qt::Key_Return);
+    else if (how == u"button")
+        QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("UseFrequencyButton")),
+                          Qt::LeftButton);
+    else
+        doubleClick(3);
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(dialog.chosenRow(), std::optional<std::size_t>(3));
+}
+
+void FrequencyChooserTest::escape_and_annulla_take_no_row_data()
+{
+    QTest::addColumn<bool>("escape");
+    QTest::newRow("Esc") << true;
+    QTest::newRow("Annulla") << false;
+}
+
+void FrequencyChooserTest::escape_and_annulla_take_no_row()
+{
+    QFETCH(bool, escape);
+    FrequencyChooser& dialog = open({withZ(1e9), withZ(2e9)});
+    QTest::keyClick(dialog.table(), Qt::Key_Down);
+    if (escape)
+        QTest::keyClick(dialog.table(), Qt::Key_Escape);
+    else
+        QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("CancelButton")),
+                          Qt::LeftButton);
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    QVERIFY(!dialog.isVisible());
+    QVERIFY(!dialog.chosenRow());
+}
+
+void FrequencyChooserTest::cell_texts_data()
+{
+    QTest::addColumn<FrequencyAnalysis>("row");
+    QTest::addColumn<QStringList>("texts"); // Frequenza, K, X*, Pmax, Esito
+
+    auto add = [](const char* name, const FrequencyAnalysis& row, QStringList texts) {
+        for (QString& text : texts)
+            text.replace(u'#', QLocale::system().decimalPoint());
+        QTest::newRow(name) << row << texts;
+    };
+    add("Bounded", withZ(1.5e9), {"1#5 GHz", "15#00E-01", "12#50E+00", "25#00E-02", ""});
+    add("Bounded, K infinite", withZ(750e6, OptimumVerdict::Bounded, kInf),
+        {"750 MHz", "∞", "12#50E+00", "25#00E-02", ""});
+    add("PotentiallyUnstable", withZ(2e9, OptimumVerdict::PotentiallyUnstable, 0.5),
+        {"2 GHz", "50#00E-02", "", "", "Nessun massimo finito (K ≤ 1)"});
+    add("PotentiallyUnstable, K -inf", withZ(2e9, OptimumVerdict::PotentiallyUnstable, -kInf),
+        {"2 GHz", "-∞", "", "", "Nessun massimo finito (K ≤ 1)"});
+    FrequencyAnalysis noK = withZ(1e3, OptimumVerdict::NonPositiveR11);
+    noK.optimum.hasRollettK = false;
+    add("NonPositiveR11, z12 z21 = 0", noK,
+        {"1 kHz", "—", "", "", "Nessun massimo finito (Re(z11) ≤ 0)"});
+    add("NonPositiveR22", withZ(0.0, OptimumVerdict::NonPositiveR22, -2.0),
+        {"0 Hz", "-20#00E-01", "", "", "Nessun massimo finito (Re(z22) ≤ 0)"});
+    add("OutOfRange", withZ(1e9, OptimumVerdict::OutOfRange, 3.0),
+        {"1 GHz", "30#00E-01", "", "", "Fuori dal campo dei numeri"});
+    add("Singular", withoutZ(1e9),
+        {"1 GHz", "", "", "", "Nessuna z a questa frequenza: matrice singolare"});
+    add("BeyondPrecision", withoutZ(1e9, ZVerdict::BeyondPrecision),
+        {"1 GHz", "", "", "",
+         "Nessuna z a questa frequenza: singolare entro la precisione del file"});
+    add("NotFinite", withoutZ(1e9, ZVerdict::NotFinite),
+        {"1 GHz", "", "", "", "Nessuna z a questa frequenza: valori non finiti"});
+}
+
+void FrequencyChooserTest::cell_texts()
+{
+    QFETCH(FrequencyAnalysis, row);
+    QFETCH(QStringList, texts);
+    FrequencyChooser& dialog = open({withZ(1e6), row});
+    const QAbstractItemModel& model = *dialog.table()->model();
+    QStringList shown;
+    for (int column = 0; column < model.columnCount(); ++column)
+        shown << model.index(1, column).data().toString();
+    QCOMPARE(shown, texts);
+
+    QStringList headers;
+    for (int column = 0; column < model.columnCount(); ++column)
+        headers << model.headerData(column, Qt::Horizontal).toString();
+    QCOMPARE(headers, (QStringList{"Frequenza", "K", "X* [Ω]", "Pmax [W]", "Esito"}));
+    const auto alignment = [&model](int column) {
+        return model.index(1, column).data(Qt::TextAlignmentRole).toInt() &
+               Qt::AlignHorizontal_Mask;
+    };
+    for (int column = 0; column < 4; ++column)
+        QCOMPARE(alignment(column), int(Qt::AlignRight));
+}
+
+void FrequencyChooserTest::frequency_axis_data()
+{
+    QTest::addColumn<QList<double>>("hz");
+    QTest::addColumn<bool>("logarithmic");
+    QTest::addColumn<QString>("unit");
+    QTest::addColumn<double>("low");  // in the unit
+    QTest::addColumn<double>("high"); // the same
+    QTest::addColumn<int>("points");  // of each curve
+
+    QTest::newRow("span 100") << QList<double>{1e6, 10e6, 100e6} << true << "MHz" << 1.0 << 100.0
+                              << 3;
+    QTest::newRow("span 2") << QList<double>{1e9, 1.5e9, 2e9} << false << "GHz" << 1.0 << 2.0 << 3;
+    QTest::newRow("span of exactly a decade")
+        << QList<double>{100.0, 1000.0} << false << "kHz" << 0.1 << 1.0 << 2;
+    // A log axis has no place for 0 Hz: its point is left out.
+    QTest::newRow("0 Hz and two decades")
+        << QList<double>{0.0, 1e3, 1e5} << true << "kHz" << 1.0 << 100.0 << 2;
+}
+
+void FrequencyChooserTest::frequency_axis()
+{
+    QFETCH(QList<double>, hz);
+    QFETCH(bool, logarithmic);
+    QFETCH(QString, unit);
+    QFETCH(double, low);
+    QFETCH(double, high);
+    QFETCH(int, points);
+    std::vector<FrequencyAnalysis> rows;
+    for (double f : hz)
+        rows.push_back(withZ(f));
+    const FrequencyPlot& plot = *open(rows).plot();
+    QCOMPARE(plot.objectName(), QStringLiteral("FrequencyPlot"));
+    QCOMPARE(plot.isLogarithmic(), logarithmic);
+    QCOMPARE(plot.frequencyUnit(), unit);
+    const QList<QAbstractAxis*> axes = plot.chart()->axes(Qt::Horizontal);
+    QCOMPARE(axes.size(), 1);
+    QCOMPARE(axes.front()->titleText(), QStringLiteral("Frequenza [%1]").arg(unit));
+    if (logarithmic) {
+        auto* axis = qobject_cast<QLogValueAxis*>(axes.front());
+        QVERIFY(axis);
+        QCOMPARE(axis->min(), low);
+        QCOMPARE(axis->max(), high);
+    } else {
+        auto* axis = qobject_cast<QValueAxis*>(axes.front());
+        QVERIFY(axis);
+        QCOMPARE(axis->min(), low);
+        QCOMPARE(axis->max(), high);
+    }
+    QCOMPARE(plot.powerPointCount(), points);
+    QCOMPARE(plot.rollettKPointCount(), points);
+}
+
+// Rows 0 1 | 2 unstable | 3 4 | 5 no z | 6 with K infinite.
+void FrequencyChooserTest::curves_have_points_only_where_defined_and_break_at_gaps()
+{
+    FrequencyChooser& dialog =
+        open({withZ(1e9), withZ(2e9), withZ(3e9, OptimumVerdict::PotentiallyUnstable, 0.9),
+              withZ(4e9), withZ(5e9), withoutZ(6e9), withZ(7e9, OptimumVerdict::Bounded, kInf)});
+    const FrequencyPlot& plot = *dialog.plot();
+    QCOMPARE(plot.powerPointCount(), 5);
+    QCOMPARE(plot.rollettKPointCount(), 5);
+
+    // Each line joins neighbours only; a lone point is a point, drawn by a
+    // series without a pen.
+    QList<QList<double>> powerLines, kLines;
+    QList<double> powerDots;
+    for (QAbstractSeries* series : plot.chart()->series()) {
+        auto* xy = static_cast<QXYSeries*>(series);
+        QList<double> xs;
+        for (const QPointF& p : xy->points())
+            xs << p.x();
+        const bool joined = xy->pen().style() != Qt::NoPen;
+        if (series->name() == u"Pmax" && joined)
+            powerLines << xs;
+        else if (series->name() == u"Pmax")
+            powerDots << xs;
+        else if (series->name() == u"K" && joined)
+            kLines << xs;
+    }
+    QCOMPARE(powerLines, (QList<QList<double>>{{1.0, 2.0}, {4.0, 5.0}}));
+    QCOMPARE(powerDots, QList<double>{7.0});
+    QCOMPARE(kLines, (QList<QList<double>>{{1.0, 2.0, 3.0, 4.0, 5.0}}));
+}
+
+void FrequencyChooserTest::marker_follows_the_selection()
+{
+    FrequencyChooser& dialog = open({withoutZ(1e9), withZ(2e9), withoutZ(3e9), withZ(4e9)});
+    const FrequencyPlot& plot = *dialog.plot();
+    auto markerX = [&plot]() -> QList<double> {
+        for (QAbstractSeries* series : plot.chart()->series()) {
+            if (series->name() == u"Frequenza scelta") {
+                QList<double> xs;
+                for (const QPointF& p : static_cast<QXYSeries*>(series)->points())
+                    xs << p.x();
+                return series->isVisible() ? xs : QList<double>{};
+            }
+        }
+        return {};
+    };
+    QCOMPARE(plot.markerFrequencyHz(), std::optional(2e9));
+    QCOMPARE(markerX(), (QList<double>{2.0, 2.0}));
+    QTest::keyClick(dialog.table(), Qt::Key_Down);
+    QCOMPARE(plot.markerFrequencyHz(), std::optional(4e9));
+    QCOMPARE(markerX(), (QList<double>{4.0, 4.0}));
+    dialog.table()->clearSelection();
+    QVERIFY(!plot.markerFrequencyHz());
+    QCOMPARE(markerX(), QList<double>{});
+    QVERIFY(!dialog.findChild<QPushButton*>(QStringLiteral("UseFrequencyButton"))->isEnabled());
+}
+
+QTEST_MAIN(FrequencyChooserTest)
+#include "FrequencyChooserTest.moc"

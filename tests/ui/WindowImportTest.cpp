@@ -1,0 +1,310 @@
+#include "Form1.h"
+#include "FrequencyChooser.h"
+#include "LocaleGuard.h"
+#include "ModalBoxWatcher.h"
+#include "ResultFormat.h"
+#include "SearchProgress.h"
+#include "TouchstoneFile.h"
+#include "TwoPortConversion.h"
+#include "WindowTyping.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+
+#include <chrono>
+#include <functional>
+#include <thread>
+
+namespace {
+
+const char* const kAmplifier = "! measured amplifier\n"
+                               "# GHz S MA R 50\n"
+                               "1.0 0.60 -60 4.0 120 0.05 40 0.50 -40\n"
+                               "1.5 0.55 -80 3.5 100 0.06 35 0.45 -55\n"
+                               "2.0 0.50 -100 3.0 80 0.07 30 0.40 -70\n";
+
+const QStringList kZBoxes = {"Text1", "Text2", "Text3", "Text4",
+                             "Text5", "Text6", "Text7", "Text8"};
+const QStringList kOtherBoxes = {"Text13", "Text9", "Text10", "Text11",
+                                 "Text12", "Text14", "Text18"};
+
+QStringList texts(const Form1& window, const QStringList& boxes)
+{
+    QStringList result;
+    for (const QString& name : boxes)
+        result << window.findChild<QLineEdit*>(name)->text();
+    return result;
+}
+
+// The z boxes' texts for row `row` of the amplifier, as the import must write them.
+QStringList expectedZTexts(std::size_t row)
+{
+    const TouchstoneTwoPort file = ParseTouchstone(kAmplifier, "amplificatore.s2p");
+    const ZConversion z =
+        ConvertToZ(TwoPortParameter::S, file.points[row].values, file.referenceOhm,
+                   RelativePrecisionOfDigits(file.significantDigits));
+    QStringList result;
+    for (const auto& element : z.z)
+        result << ShortestFieldText(element.real()) << ShortestFieldText(element.imag());
+    return result;
+}
+
+// Runs the action once, at the first poll that finds the condition true;
+// modal dialogs are driven from here.
+void when(QObject* context, std::function<bool()> condition, std::function<void()> action)
+{
+    auto* poll = new QTimer(context);
+    poll->setInterval(5);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, condition, action] {
+        if (!condition())
+            return;
+        poll->stop();
+        poll->deleteLater();
+        action();
+    });
+    poll->start();
+}
+
+template <typename Dialog> Dialog* activeModal()
+{
+    return qobject_cast<Dialog*>(QApplication::activeModalWidget());
+}
+
+QLabel* zSource(const Form1& window)
+{
+    return window.findChild<QLabel*>(QStringLiteral("ZSourceLabel"));
+}
+
+} // namespace
+
+// The way in from files: Ctrl+O, the button and a drop open a file; the
+// chooser takes a frequency and the z boxes fill; the window is otherwise
+// untouched.
+class WindowImportTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void ctrl_o_opens_the_chooser_and_return_fills_the_z_boxes();
+    void a_given_frequency_fills_the_boxes_without_the_chooser();
+    void the_button_asks_for_the_file_with_its_caption_and_filters();
+    void editing_a_z_box_by_hand_clears_the_source_label();
+    void a_refused_file_shows_one_message_and_changes_nothing();
+    void a_dropped_file_opens_the_chooser_and_annulla_changes_nothing();
+    void a_slow_read_shows_progress_and_annulla_leaves_everything();
+
+private:
+    QString m_path;
+    QTemporaryDir m_dir;
+    Form1* m_window = nullptr;
+};
+
+void WindowImportTest::initTestCase()
+{
+    verifyExpectedDecimalPoint();
+    QVERIFY(m_dir.isValid());
+    m_path = m_dir.filePath(QStringLiteral("amplificatore.s2p"));
+    QFile file(m_path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(kAmplifier);
+}
+
+void WindowImportTest::init()
+{
+    m_window = new Form1;
+    m_window->setOpenFileChooser([this](QWidget*) { return m_path; });
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    QVERIFY(QTest::qWaitForWindowActive(m_window));
+}
+
+void WindowImportTest::cleanup()
+{
+    delete m_window;
+}
+
+void WindowImportTest::ctrl_o_opens_the_chooser_and_return_fills_the_z_boxes()
+{
+    const QStringList others = texts(*m_window, kOtherBoxes);
+    QString title;
+    int selected = -1;
+    when(
+        m_window, [] { return activeModal<FrequencyChooser>() != nullptr; },
+        [&] {
+            FrequencyChooser* chooser = activeModal<FrequencyChooser>();
+            title = chooser->windowTitle();
+            selected = chooser->table()->currentIndex().row();
+            // Down to 1.5 GHz, then Return takes it.
+            QTest::keyClick(chooser->table(), Qt::Key_Down);
+            QTest::keyClick(chooser->table(), Qt::Key_Return);
+        });
+    QTest::keyClick(m_window, Qt::Key_O, Qt::ControlModifier);
+    QCOMPARE(title, QStringLiteral("Scegli la frequenza"));
+    QCOMPARE(selected, 0);
+    QCOMPARE(texts(*m_window, kZBoxes), expectedZTexts(1));
+    QCOMPARE(texts(*m_window, kOtherBoxes), others);
+    QCOMPARE(zSource(*m_window)->text(), QStringLiteral("Da amplificatore.s2p a 1") +
+                                             QLocale::system().decimalPoint() +
+                                             QStringLiteral("5 GHz (S, 50 Ω)"));
+    QCOMPARE(zSource(*m_window)->accessibleName(), QStringLiteral("Origine dei parametri z"));
+    QVERIFY(!QApplication::activeModalWidget());
+}
+
+void WindowImportTest::a_given_frequency_fills_the_boxes_without_the_chooser()
+{
+    ModalBoxWatcher watcher;
+    m_window->openFile(m_path, QStringLiteral("2GHz"));
+    QCOMPARE(watcher.texts(), QStringList{});
+    QCOMPARE(texts(*m_window, kZBoxes), expectedZTexts(2));
+    // What was filled is taken by both commands at once.
+    type(*m_window, "Text9", "50");
+    type(*m_window, "Text10", "0");
+    type(*m_window, "Text11", "50");
+    type(*m_window, "Text12", "0");
+    QTest::mouseClick(m_window->findChild<QPushButton*>("Command1"), Qt::LeftButton);
+    QTest::mouseClick(m_window->findChild<QPushButton*>("Command2"), Qt::LeftButton);
+    QCOMPARE(watcher.texts(), QStringList{});
+    QVERIFY(!m_window->findChild<QLabel*>("Label35")->text().isEmpty());
+    QVERIFY(!m_window->findChild<QLabel*>("Label46")->text().isEmpty());
+}
+
+void WindowImportTest::the_button_asks_for_the_file_with_its_caption_and_filters()
+{
+    m_window->setOpenFileChooser({}); // the real dialog
+    auto* open = m_window->findChild<QPushButton*>(QStringLiteral("OpenFileButton"));
+    QVERIFY(open && open->isVisible());
+    QCOMPARE(open->focusPolicy(), Qt::NoFocus);
+    QString title;
+    QStringList filters;
+    when(
+        m_window, [] { return activeModal<QFileDialog>() != nullptr; },
+        [&] {
+            QFileDialog* dialog = activeModal<QFileDialog>();
+            title = dialog->windowTitle();
+            filters = dialog->nameFilters();
+            dialog->reject();
+        });
+    const QStringList before = texts(*m_window, kZBoxes);
+    QTest::mouseClick(open, Qt::LeftButton);
+    QCOMPARE(title, QStringLiteral("Apri file Touchstone"));
+    QCOMPARE(filters,
+             (QStringList{QStringLiteral("File Touchstone (*.s2p *.z2p *.y2p *.h2p *.g2p *.ts)"),
+                          QStringLiteral("Tutti i file (*)")}));
+    QCOMPARE(texts(*m_window, kZBoxes), before);
+}
+
+void WindowImportTest::editing_a_z_box_by_hand_clears_the_source_label()
+{
+    m_window->openFile(m_path, QStringLiteral("1GHz"));
+    QVERIFY(!zSource(*m_window)->text().isEmpty());
+    type(*m_window, "Text13", "2"); // E is no z box
+    QVERIFY(!zSource(*m_window)->text().isEmpty());
+    type(*m_window, "Text6", "7");
+    QCOMPARE(zSource(*m_window)->text(), QString());
+}
+
+void WindowImportTest::a_refused_file_shows_one_message_and_changes_nothing()
+{
+    const QString path = m_dir.filePath(QStringLiteral("rotto.s2p"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("# GHz S RI R 50\n1 0.5 0 0 0 0 0 0.5\n");
+    file.close();
+    m_window->openFile(m_path, QStringLiteral("1GHz"));
+    const QStringList before = texts(*m_window, kZBoxes + kOtherBoxes);
+    const QString source = zSource(*m_window)->text();
+    ModalBoxWatcher watcher;
+    m_window->openFile(path);
+    QCOMPARE(watcher.boxes.size(), 1);
+    QCOMPARE(watcher.boxes[0].title, QStringLiteral("Trevalo1"));
+    QVERIFY2(watcher.boxes[0].text.contains(QStringLiteral("Riga 2")),
+             qPrintable(watcher.boxes[0].text));
+    QCOMPARE(texts(*m_window, kZBoxes + kOtherBoxes), before);
+    QCOMPARE(zSource(*m_window)->text(), source);
+}
+
+void WindowImportTest::a_dropped_file_opens_the_chooser_and_annulla_changes_nothing()
+{
+    const QStringList before = texts(*m_window, kZBoxes);
+    bool chooserSeen = false;
+    when(
+        m_window, [] { return activeModal<FrequencyChooser>() != nullptr; },
+        [&] {
+            chooserSeen = true;
+            auto* cancel = activeModal<FrequencyChooser>()->findChild<QPushButton*>(
+                QStringLiteral("CancelButton"));
+            QVERIFY(cancel);
+            QCOMPARE(cancel->text(), QStringLiteral("Annulla"));
+            cancel->click();
+        });
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(m_path)});
+    const QPoint at(480, 660);
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(m_window, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(m_window, &drop);
+    QVERIFY(drop.isAccepted());
+    QTRY_VERIFY(chooserSeen);
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+    QCOMPARE(texts(*m_window, kZBoxes), before);
+    QCOMPARE(zSource(*m_window)->text(), QString());
+}
+
+void WindowImportTest::a_slow_read_shows_progress_and_annulla_leaves_everything()
+{
+    // A read that goes on until it is cancelled, counting bytes as it goes;
+    // it gives up by itself after a minute so that a broken test cannot hang.
+    m_window->setTouchstoneReader([](const std::string&, std::uint64_t,
+                                     TouchstoneReadProgress progress) -> TouchstoneTwoPort {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        while (!progress.cancelRequested->load() && std::chrono::steady_clock::now() < deadline) {
+            progress.bytesDone->fetch_add(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        throw TouchstoneReadCancelled{};
+    });
+    const QStringList before = texts(*m_window, kZBoxes + kOtherBoxes);
+    ModalBoxWatcher watcher(ModalBoxWatcher::ProgressDialogs::Leave);
+    QString label;
+    QString cancelText;
+    when(
+        m_window,
+        [this] {
+            auto* dialog =
+                m_window->findChild<QProgressDialog*>(QStringLiteral("ReadProgressDialog"));
+            return dialog && dialog->isVisible();
+        },
+        [&] {
+            auto* dialog =
+                m_window->findChild<QProgressDialog*>(QStringLiteral("ReadProgressDialog"));
+            label = dialog->labelText();
+            auto* cancel = dialog->findChild<QPushButton*>();
+            QVERIFY(cancel);
+            cancelText = cancel->text();
+            cancel->click();
+        });
+    m_window->openFile(m_path);
+    QCOMPARE(label, QStringLiteral("Lettura di «amplificatore.s2p» in corso…"));
+    QCOMPARE(cancelText, QStringLiteral("Annulla"));
+    QCOMPARE(watcher.texts(), QStringList{});
+    QCOMPARE(texts(*m_window, kZBoxes + kOtherBoxes), before);
+    QCOMPARE(zSource(*m_window)->text(), QString());
+}
+
+QTEST_MAIN(WindowImportTest)
+#include "WindowImportTest.moc"

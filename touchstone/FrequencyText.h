@@ -1,0 +1,34 @@
+#pragma once
+
+#include "TouchstoneFile.h"
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// A frequency in engineering units, Hz, kHz, MHz or GHz (THz above), with
+// the mantissa from 1 to below 1000 written with at most 12 significant
+// digits, trailing zeros dropped, the given decimal separator and a blank
+// before the unit: "1,5 GHz", "750 MHz", "0 Hz".
+std::string FormatFrequency(double hz, std::string_view decimalSeparator);
+
+// A frequency as typed on the command line: a number with "." as the point
+// and an optional exponent, then optionally (blanks allowed) Hz, kHz, MHz
+// or GHz in any case: "1.5GHz", "750MHz", "1e9". Empty when it is none, or
+// is negative or not finite.
+std::optional<double> ParseFrequency(std::string_view text);
+
+// The index of the point whose frequency lies within a relative 1e-9 of hz
+// (the nearest if several do).
+std::optional<std::size_t> FindFrequency(const std::vector<TouchstonePoint>& points, double hz);
+
+// The listed frequencies nearest hz: the highest below it and the lowest
+// above it, where there are such.
+struct NearestFrequencies
+{
+    std::optional<std::size_t> below;
+    std::optional<std::size_t> above;
+};
+NearestFrequencies FindNearestFrequencies(const std::vector<TouchstonePoint>& points, double hz);

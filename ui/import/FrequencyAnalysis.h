@@ -1,0 +1,28 @@
+#pragma once
+
+#include "ExactOptimum.h"
+#include "TwoPortConversion.h"
+
+#include <cstddef>
+#include <optional>
+#include <vector>
+
+struct TouchstoneTwoPort;
+
+// One frequency of a file as the chooser shows it.
+struct FrequencyAnalysis
+{
+    double frequencyHz = 0.0;
+    // The z at this frequency, or why there is none.
+    ZConversion conversion;
+    // The closed form of the search for the E used; meaningful only when
+    // conversion.verdict is Available.
+    ExactOptimum optimum;
+};
+
+// Every frequency of the file in file order: its z, and the exact optimum
+// of the search with generator voltage e.
+std::vector<FrequencyAnalysis> AnalyzeFrequencies(const TouchstoneTwoPort& file, double e);
+
+// The index of the first frequency that has a z.
+std::optional<std::size_t> FirstWithZ(const std::vector<FrequencyAnalysis>& rows);

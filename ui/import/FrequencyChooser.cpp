@@ -1,0 +1,202 @@
+#include "FrequencyChooser.h"
+
+#include "FrequencyPlot.h"
+#include "FrequencyTableModel.h"
+#include "FrequencyText.h"
+#include "ResultFormat.h"
+
+#include <QDialogButtonBox>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLocale>
+#include <QPushButton>
+#include <QScreen>
+#include <QSplitter>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+QLabel* newLabel(const char* name, const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    return label;
+}
+
+QString eNote(double e, bool eFromBox)
+{
+    if (!eFromBox)
+        return QStringLiteral("Il valore di E non è valido: Pmax è calcolato per E = 1 V.");
+    QString value = ShortestRoundTrip(e);
+    value.replace(QLatin1Char('.'), QLocale::system().decimalPoint());
+    return QStringLiteral("Pmax è calcolato per E = %1 V.").arg(value);
+}
+
+// Columns wide enough for their header and their longest text; the verdict
+// takes what is left. Numbers all follow one mask; of the frequencies and
+// verdicts the longest count of characters stands for the widest, close
+// enough for a proportional font. Gives the width every text would want.
+int sizeColumns(QTableView& table, const FrequencyTableModel& model)
+{
+    const QFontMetrics metrics(table.font());
+    const QHeaderView& header = *table.horizontalHeader();
+    const int padding =
+        2 * table.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &table) +
+        metrics.horizontalAdvance(QLatin1Char('0')) * 2;
+    auto longest = [&model](int column) {
+        QString widest;
+        for (int row = 0; row < model.rowCount(); ++row) {
+            QString text = model.data(model.index(row, column)).toString();
+            if (text.size() > widest.size())
+                widest = std::move(text);
+        }
+        return widest;
+    };
+    auto wanted = [&](int column, const QString& sample) {
+        const QString title = model.headerData(column, Qt::Horizontal).toString();
+        const int headerWidth =
+            header.fontMetrics().horizontalAdvance(title) +
+            4 * header.style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, &header);
+        return std::max(headerWidth, metrics.horizontalAdvance(sample) + padding);
+    };
+    int total = 0;
+    auto fit = [&](int column, const QString& sample) {
+        const int width = wanted(column, sample);
+        table.setColumnWidth(column, width);
+        total += width;
+    };
+    fit(FrequencyTableModel::Frequency, longest(FrequencyTableModel::Frequency));
+    const QString number = QStringLiteral("-88%188E-888").arg(QLocale::system().decimalPoint());
+    fit(FrequencyTableModel::RollettK, number);
+    fit(FrequencyTableModel::Reactance, number);
+    fit(FrequencyTableModel::MaxPower, number);
+    return total + wanted(FrequencyTableModel::Verdict, longest(FrequencyTableModel::Verdict));
+}
+
+} // namespace
+
+FrequencyChooser::FrequencyChooser(const std::vector<FrequencyAnalysis>& rows, double e,
+                                   bool eFromBox, const QString& fileName, QWidget* parent)
+    : QDialog(parent), m_rows(rows)
+{
+    setObjectName(QStringLiteral("FrequencyChooser"));
+    setWindowTitle(QStringLiteral("Scegli la frequenza"));
+    setMinimumSize(720, 520);
+
+    auto* heading =
+        newLabel("FrequencyHeading",
+                 QStringLiteral("Frequenze di %1: scegli quella da cui prendere i parametri z.")
+                     .arg(fileName),
+                 this);
+    auto* note = newLabel("ENote", eNote(e, eFromBox), this);
+
+    auto* model = new FrequencyTableModel(m_rows, this);
+    m_table = new QTableView(this);
+    m_table->setObjectName(QStringLiteral("FrequencyTable"));
+    m_table->setAccessibleName(QStringLiteral("Frequenze del file"));
+    m_table->setModel(model);
+    m_table->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_table->setTabKeyNavigation(false); // Tab goes on to the buttons
+    m_table->setWordWrap(false);
+    m_table->setCornerButtonEnabled(false);
+    m_table->verticalHeader()->hide();
+    // Fixed heights: nothing walks 10^5 rows to size them.
+    m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_table->verticalHeader()->setDefaultSectionSize(m_table->fontMetrics().height() + 6);
+    m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    m_table->horizontalHeader()->setStretchLastSection(true);
+    m_table->horizontalHeader()->setHighlightSections(false);
+    const int columnsWidth = sizeColumns(*m_table, *model);
+
+    m_plot = new FrequencyPlot(m_rows, this);
+    m_plot->setMinimumHeight(180);
+
+    auto* splitter = new QSplitter(Qt::Vertical, this);
+    splitter->setObjectName(QStringLiteral("FrequencySplitter"));
+    splitter->setChildrenCollapsible(false);
+    splitter->addWidget(m_table);
+    splitter->addWidget(m_plot);
+    splitter->setStretchFactor(0, 1);
+    splitter->setStretchFactor(1, 1);
+
+    auto* buttons = new QDialogButtonBox(this);
+    m_use =
+        buttons->addButton(QStringLiteral("Usa questa frequenza"), QDialogButtonBox::AcceptRole);
+    m_use->setObjectName(QStringLiteral("UseFrequencyButton"));
+    m_use->setDefault(true);
+    QPushButton* cancel =
+        buttons->addButton(QStringLiteral("Annulla"), QDialogButtonBox::RejectRole);
+    cancel->setObjectName(QStringLiteral("CancelButton"));
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(heading);
+    layout->addWidget(note);
+    layout->addWidget(splitter, 1);
+    layout->addWidget(buttons);
+
+    // Wide enough for every text of the table, where the screen allows.
+    const QMargins margins = layout->contentsMargins();
+    const int wanted = columnsWidth + 2 * m_table->frameWidth() +
+                       m_table->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_table) +
+                       margins.left() + margins.right();
+    int width = std::max(wanted, 800);
+    if (const QScreen* shown = parent ? parent->screen() : QGuiApplication::primaryScreen())
+        width = std::min(width, shown->availableGeometry().width() * 9 / 10);
+    resize(std::max(width, minimumWidth()), 600);
+
+    connect(m_use, &QPushButton::clicked, this, &FrequencyChooser::onUseClicked);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_table->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &FrequencyChooser::onSelectionChanged);
+    connect(m_table, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
+        if (index.isValid() && (index.flags() & Qt::ItemIsEnabled))
+            onUseClicked();
+    });
+    // Accepted once and shown again, a cancel must not leave the old row.
+    connect(this, &QDialog::rejected, this, [this] { m_chosen.reset(); });
+
+    // The view scrolls to its current row when it is first shown.
+    if (const std::optional<std::size_t> first = FirstWithZ(m_rows)) {
+        const QModelIndex start = model->index(static_cast<int>(*first), 0);
+        m_table->selectionModel()->setCurrentIndex(start, QItemSelectionModel::ClearAndSelect |
+                                                              QItemSelectionModel::Rows);
+    }
+    onSelectionChanged();
+    m_table->setFocus();
+}
+
+std::optional<std::size_t> FrequencyChooser::chosenRow() const
+{
+    return m_chosen;
+}
+
+void FrequencyChooser::onSelectionChanged()
+{
+    const QModelIndexList selected = m_table->selectionModel()->selectedRows();
+    const bool any = !selected.isEmpty();
+    m_use->setEnabled(any);
+    m_plot->markFrequency(
+        any ? std::optional(m_rows[static_cast<std::size_t>(selected.front().row())].frequencyHz)
+            : std::nullopt);
+}
+
+void FrequencyChooser::onUseClicked()
+{
+    const QModelIndexList selected = m_table->selectionModel()->selectedRows();
+    if (selected.isEmpty())
+        return;
+    const int row = selected.front().row();
+    if (!(m_table->model()->flags(selected.front()) & Qt::ItemIsEnabled))
+        return;
+    m_chosen = static_cast<std::size_t>(row);
+    accept();
+}

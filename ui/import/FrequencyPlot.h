@@ -1,0 +1,58 @@
+#pragma once
+
+#include "FrequencyAnalysis.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <optional>
+#include <vector>
+
+class QAbstractAxis;
+class QChart;
+class QChartView;
+class QLineSeries;
+class QValueAxis;
+
+// Pmax (left axis) and Rollett's K (right axis) of a file's frequencies
+// against frequency, with a vertical line at the chosen one. A curve has
+// points only where its value exists and breaks where it does not. The
+// frequency axis is logarithmic over more than a decade, in Hz, kHz, MHz or
+// GHz after the largest frequency.
+class FrequencyPlot final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit FrequencyPlot(const std::vector<FrequencyAnalysis>& rows, QWidget* parent = nullptr);
+
+    // Moves the line to this frequency in Hz; none, or one the axis cannot
+    // show, takes it away.
+    void markFrequency(std::optional<double> hz);
+
+    bool isLogarithmic() const { return m_logarithmic; }
+    // The frequency the line stands at, Hz; empty while there is none.
+    std::optional<double> markerFrequencyHz() const { return m_markerHz; }
+    // "Hz", "kHz", "MHz" or "GHz": the unit of the frequency axis.
+    QString frequencyUnit() const { return m_unit; }
+    qsizetype powerPointCount() const { return m_powerPoints; }
+    qsizetype rollettKPointCount() const { return m_kPoints; }
+    const QChart* chart() const { return m_chart; }
+
+private:
+    struct Curve;
+    qsizetype addCurve(const Curve& curve, QValueAxis* valueAxis);
+    QAbstractAxis* newFrequencyAxis(double low, double high);
+
+    QChart* m_chart;
+    QChartView* m_view;
+    QAbstractAxis* m_frequencyAxis = nullptr;
+    QValueAxis* m_powerAxis = nullptr;
+    QLineSeries* m_marker = nullptr;
+    bool m_logarithmic = false;
+    double m_unitHz = 1.0;
+    QString m_unit;
+    qsizetype m_powerPoints = 0;
+    qsizetype m_kPoints = 0;
+    std::optional<double> m_markerHz;
+};

@@ -1,0 +1,192 @@
+#include "FrequencyTableModel.h"
+
+#include "FrequencyText.h"
+#include "ResultFormat.h"
+
+#include <QLocale>
+
+#include <array>
+#include <charconv>
+#include <climits>
+#include <cmath>
+
+namespace {
+
+QString fromStd(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
+
+QString verdictText(const FrequencyAnalysis& row)
+{
+    switch (row.conversion.verdict) {
+    case ZVerdict::Available:
+        break;
+    case ZVerdict::Singular:
+        return QStringLiteral("Nessuna z a questa frequenza: matrice singolare");
+    case ZVerdict::BeyondPrecision:
+        return QStringLiteral(
+            "Nessuna z a questa frequenza: singolare entro la precisione del file");
+    case ZVerdict::NotFinite:
+        return QStringLiteral("Nessuna z a questa frequenza: valori non finiti");
+    }
+    switch (row.optimum.verdict) {
+    case OptimumVerdict::Bounded:
+        return {};
+    case OptimumVerdict::PotentiallyUnstable:
+        return QStringLiteral("Nessun massimo finito (K ≤ 1)");
+    case OptimumVerdict::NonPositiveR11:
+        return QStringLiteral("Nessun massimo finito (Re(z11) ≤ 0)");
+    case OptimumVerdict::NonPositiveR22:
+        return QStringLiteral("Nessun massimo finito (Re(z22) ≤ 0)");
+    case OptimumVerdict::OutOfRange:
+        return QStringLiteral("Fuori dal campo dei numeri");
+    }
+    return {};
+}
+
+// Every digit of the frequency in Hz, for the tooltip: "1500000000,5 Hz".
+QString exactHz(double hz, const std::string& decimalPoint)
+{
+    std::array<char, 400> buffer{};
+    const auto format =
+        std::fabs(hz) < 1e15 ? std::chars_format::fixed : std::chars_format::general;
+    const auto written = std::to_chars(buffer.data(), buffer.data() + buffer.size(), hz, format);
+    if (written.ec != std::errc())
+        return {};
+    QString text = QString::fromLatin1(buffer.data(), written.ptr - buffer.data());
+    text.replace(QLatin1Char('.'), fromStd(decimalPoint));
+    return text + QStringLiteral(" Hz");
+}
+
+// Numbers right, so their digits line up; the verdict reads from the left.
+QVariant alignment(int column)
+{
+    const Qt::Alignment side =
+        column == FrequencyTableModel::Verdict ? Qt::AlignLeft : Qt::AlignRight;
+    return (side | Qt::AlignVCenter).toInt();
+}
+
+} // namespace
+
+FrequencyTableModel::FrequencyTableModel(const std::vector<FrequencyAnalysis>& rows,
+                                         QObject* parent)
+    : QAbstractTableModel(parent), m_rows(rows),
+      m_decimalPoint(QLocale::system().decimalPoint().toStdString())
+{
+}
+
+int FrequencyTableModel::rowCount(const QModelIndex& parent) const
+{
+    if (parent.isValid())
+        return 0;
+    return m_rows.size() > static_cast<std::size_t>(INT_MAX) ? INT_MAX
+                                                             : static_cast<int>(m_rows.size());
+}
+
+int FrequencyTableModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+bool FrequencyTableModel::hasZ(int row) const
+{
+    return row >= 0 && row < rowCount() &&
+           m_rows[static_cast<std::size_t>(row)].conversion.verdict == ZVerdict::Available;
+}
+
+Qt::ItemFlags FrequencyTableModel::flags(const QModelIndex& index) const
+{
+    if (!index.isValid() || !hasZ(index.row()))
+        return Qt::NoItemFlags;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+}
+
+QString FrequencyTableModel::text(const FrequencyAnalysis& row, int column) const
+{
+    if (column == Frequency)
+        return fromStd(FormatFrequency(row.frequencyHz, m_decimalPoint));
+    if (column == Verdict)
+        return verdictText(row);
+    if (row.conversion.verdict != ZVerdict::Available)
+        return {};
+    const ExactOptimum& optimum = row.optimum;
+    switch (column) {
+    case RollettK:
+        if (!optimum.hasRollettK)
+            // Not computed for inputs out of range: nothing is known of z12 z21.
+            return optimum.verdict == OptimumVerdict::OutOfRange ? QString() : QStringLiteral("—");
+        if (std::isinf(optimum.rollettK))
+            return optimum.rollettK > 0 ? QStringLiteral("∞") : QStringLiteral("-∞");
+        return fromStd(FormatResult(optimum.rollettK, m_decimalPoint));
+    case Reactance:
+        return optimum.verdict == OptimumVerdict::Bounded
+                   ? fromStd(FormatResult(optimum.reactance, m_decimalPoint))
+                   : QString();
+    case MaxPower:
+        return optimum.verdict == OptimumVerdict::Bounded
+                   ? fromStd(FormatResult(optimum.maxPower, m_decimalPoint))
+                   : QString();
+    default:
+        return {};
+    }
+}
+
+QString FrequencyTableModel::toolTip(const FrequencyAnalysis& row, int column) const
+{
+    if (column == Frequency)
+        return exactHz(row.frequencyHz, m_decimalPoint);
+    if (column == Verdict) // in full, should the column be too narrow
+        return verdictText(row);
+    if (column == RollettK && row.conversion.verdict == ZVerdict::Available &&
+        !row.optimum.hasRollettK && row.optimum.verdict != OptimumVerdict::OutOfRange)
+        return QStringLiteral("K non è definito: z12·z21 = 0");
+    return {};
+}
+
+QVariant FrequencyTableModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= rowCount() || index.column() >= ColumnCount)
+        return {};
+    const FrequencyAnalysis& row = m_rows[static_cast<std::size_t>(index.row())];
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::AccessibleTextRole:
+        return text(row, index.column());
+    case Qt::ToolTipRole: {
+        const QString tip = toolTip(row, index.column());
+        return tip.isEmpty() ? QVariant() : QVariant(tip);
+    }
+    case Qt::TextAlignmentRole:
+        return alignment(index.column());
+    default:
+        return {};
+    }
+}
+
+QVariant FrequencyTableModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Vertical) {
+        if (role == Qt::DisplayRole && section >= 0)
+            return section + 1;
+        return {};
+    }
+    if (role == Qt::TextAlignmentRole)
+        return alignment(section);
+    if (role != Qt::DisplayRole)
+        return {};
+    switch (section) {
+    case Frequency:
+        return QStringLiteral("Frequenza");
+    case RollettK:
+        return QStringLiteral("K");
+    case Reactance:
+        return QStringLiteral("X* [Ω]");
+    case MaxPower:
+        return QStringLiteral("Pmax [W]");
+    case Verdict:
+        return QStringLiteral("Esito");
+    default:
+        return {};
+    }
+}

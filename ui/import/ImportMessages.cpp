@@ -1,0 +1,242 @@
+#include "ImportMessages.h"
+
+#include "FaultMessages.h"
+#include "FrequencyText.h"
+#include "ResultFormat.h"
+
+#include <QLocale>
+
+namespace {
+
+QString word(const std::string& text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// "Riga 12: " before what the line holds; nothing for the file as a whole.
+QString atLine(std::int64_t line)
+{
+    return line > 0 ? QStringLiteral("Riga %1: ").arg(line) : QString();
+}
+
+QString numbersOfARow(std::uint64_t count)
+{
+    return QStringLiteral("%1 numeri (la frequenza e %2 coppie di valori)")
+        .arg(count)
+        .arg(count > 0 ? (count - 1) / 2 : 0);
+}
+
+QString problemText(const TouchstoneError& e)
+{
+    switch (e.problem) {
+    case TouchstoneProblem::CannotOpen:
+        return QStringLiteral("il file non si può aprire o leggere.");
+    case TouchstoneProblem::NotText:
+        return QStringLiteral("non è un file di testo: contiene caratteri di controllo che un "
+                              "file Touchstone non ha.");
+    case TouchstoneProblem::Empty:
+        return QStringLiteral("non contiene dati di rete (è vuoto, o ha solo commenti e righe "
+                              "vuote).");
+    case TouchstoneProblem::NotTwoPort:
+        return QStringLiteral("descrive una rete a %1 porte, ma Trevalo1 legge soltanto "
+                              "quadripoli (reti a 2 porte).")
+            .arg(e.found);
+    case TouchstoneProblem::ValueMissing:
+        return QStringLiteral("manca un numero: attesi %1, trovati %2.")
+            .arg(numbersOfARow(e.expected))
+            .arg(e.found);
+    case TouchstoneProblem::ValueExtra:
+        return QStringLiteral("c'è un numero di troppo: attesi %1, trovati %2.")
+            .arg(numbersOfARow(e.expected))
+            .arg(e.found);
+    case TouchstoneProblem::NotANumber:
+        return QStringLiteral("«%1» non è un numero; attesi numeri con il punto come separatore "
+                              "decimale, anche in forma esponenziale.")
+            .arg(word(e.word));
+    case TouchstoneProblem::BadReference:
+        return QStringLiteral("la resistenza di riferimento «%1» non è valida; attesa una "
+                              "resistenza positiva e finita, in ohm.")
+            .arg(word(e.word));
+    case TouchstoneProblem::UnknownOption:
+        return QStringLiteral("la riga delle opzioni contiene «%1», che non è un'opzione; attese "
+                              "l'unità (Hz, kHz, MHz, GHz), il parametro (S, Y, Z, H, G), il "
+                              "formato (RI, MA, DB) e R con la resistenza di riferimento.")
+            .arg(word(e.word));
+    case TouchstoneProblem::FrequencyNotIncreasing:
+        return QStringLiteral("la frequenza %1 non è maggiore della precedente; attese frequenze "
+                              "crescenti.")
+            .arg(word(e.word));
+    case TouchstoneProblem::FrequencyCountMismatch:
+        return QStringLiteral("[Number of Frequencies] annuncia %1 frequenze, ma i dati ne "
+                              "contengono %2.")
+            .arg(e.expected)
+            .arg(e.found);
+    case TouchstoneProblem::MissingDataOrder:
+        return QStringLiteral("manca [Two-Port Data Order], che un file a 2 porte della versione "
+                              "2 deve dare (12_21 o 21_12).");
+    case TouchstoneProblem::MissingKeyword:
+        return QStringLiteral("manca %1, che la versione 2 richiede.").arg(word(e.keyword));
+    case TouchstoneProblem::BadKeywordValue:
+        return QStringLiteral("%1 non ammette il valore «%2».").arg(word(e.keyword), word(e.word));
+    case TouchstoneProblem::UnknownKeyword:
+        return QStringLiteral("la parola chiave %1 non esiste in nessuna versione del formato.")
+            .arg(word(e.keyword));
+    case TouchstoneProblem::MisplacedKeyword:
+        return QStringLiteral("la parola chiave %1 non è al suo posto.").arg(word(e.keyword));
+    case TouchstoneProblem::UnsupportedVersion:
+        return QStringLiteral("la versione «%1» non è nota; attese 2.0 o 2.1 (un file della "
+                              "versione 1 non ha la riga [Version]).")
+            .arg(word(e.word));
+    case TouchstoneProblem::MissingEnd:
+        return QStringLiteral("manca [End], con cui un file della versione 2 deve finire.");
+    case TouchstoneProblem::TooLarge:
+        return QStringLiteral("il file è troppo grande per la memoria: leggerlo può richiedere "
+                              "%1, ma ne sono disponibili %2.")
+            .arg(MemorySizeText(e.expected), MemorySizeText(e.found));
+    }
+    return QStringLiteral("il file non è un file Touchstone valido.");
+}
+
+QString noZReason(ZVerdict verdict)
+{
+    switch (verdict) {
+    case ZVerdict::Singular:
+        return QStringLiteral("la matrice da invertire è singolare");
+    case ZVerdict::BeyondPrecision:
+        return QStringLiteral("la matrice da invertire è singolare entro la precisione dei "
+                              "numeri del file, e i parametri z non avrebbero nemmeno tre cifre "
+                              "esatte");
+    case ZVerdict::NotFinite:
+        return QStringLiteral("i valori non sono numeri finiti");
+    case ZVerdict::Available:
+        break;
+    }
+    return {};
+}
+
+QString referenceText(double ohm)
+{
+    QString text = ShortestRoundTrip(ohm);
+    text.replace(u'.', QLocale::system().decimalPoint());
+    return text + QStringLiteral(" Ω");
+}
+
+QString parameterLetter(TouchstoneParameter p)
+{
+    switch (p) {
+    case TouchstoneParameter::S:
+        return QStringLiteral("S");
+    case TouchstoneParameter::Y:
+        return QStringLiteral("Y");
+    case TouchstoneParameter::Z:
+        return QStringLiteral("Z");
+    case TouchstoneParameter::H:
+        return QStringLiteral("H");
+    case TouchstoneParameter::G:
+        return QStringLiteral("G");
+    }
+    return {};
+}
+
+} // namespace
+
+QString TouchstoneErrorMessage(const TouchstoneError& error, const QString& fileName)
+{
+    return QStringLiteral("Il file «%1» non può essere aperto.\n%2%3")
+        .arg(fileName, atLine(error.line), problemText(error));
+}
+
+QString ImportMemoryMessage(const QString& fileName)
+{
+    return QStringLiteral("Memoria insufficiente per leggere il file «%1».").arg(fileName);
+}
+
+QString NoZMessage(const std::vector<FrequencyAnalysis>& rows, const QString& fileName)
+{
+    qsizetype singular = 0;
+    qsizetype imprecise = 0;
+    qsizetype notFinite = 0;
+    for (const FrequencyAnalysis& row : rows) {
+        switch (row.conversion.verdict) {
+        case ZVerdict::Singular:
+            ++singular;
+            break;
+        case ZVerdict::BeyondPrecision:
+            ++imprecise;
+            break;
+        case ZVerdict::NotFinite:
+            ++notFinite;
+            break;
+        case ZVerdict::Available:
+            break;
+        }
+    }
+    QStringList why;
+    if (singular > 0)
+        why << QStringLiteral("a %1 la matrice da invertire è singolare").arg(singular);
+    if (imprecise > 0)
+        why << QStringLiteral("a %1 è singolare entro la precisione dei numeri del file")
+                   .arg(imprecise);
+    if (notFinite > 0)
+        why << QStringLiteral("a %1 i valori non sono numeri finiti").arg(notFinite);
+    return QStringLiteral("Il file «%1» non dà parametri z a nessuna delle sue %2 frequenze: %3. "
+                          "Così è per un collegamento diretto, un elemento in serie o una "
+                          "giunzione ideale tra due riferimenti, che non hanno matrice z.")
+        .arg(fileName)
+        .arg(rows.size())
+        .arg(why.join(QStringLiteral(", ")));
+}
+
+QString BadFrequencyMessage(const QString& text)
+{
+    return QStringLiteral("La frequenza «%1» non è valida. Scrivila in hertz, con il punto come "
+                          "separatore decimale, anche con l'unità: 1.5GHz, 750MHz, 1e9.")
+        .arg(text);
+}
+
+QString FrequencyWithoutFileMessage()
+{
+    return QStringLiteral("--frequency sceglie una frequenza di un file: manca il nome del file.");
+}
+
+QString FrequencyNotListedMessage(const TouchstoneTwoPort& file, double hz, const QString& fileName)
+{
+    const NearestFrequencies nearest = FindNearestFrequencies(file.points, hz);
+    QStringList named;
+    if (nearest.below)
+        named << FrequencyText(file.points[*nearest.below].frequencyHz);
+    if (nearest.above)
+        named << FrequencyText(file.points[*nearest.above].frequencyHz);
+    QString text = QStringLiteral("Il file «%1» non contiene la frequenza %2.")
+                       .arg(fileName, FrequencyText(hz));
+    if (named.size() == 2)
+        text += QStringLiteral(" Le frequenze più vicine sono %1 e %2.").arg(named[0], named[1]);
+    else if (named.size() == 1)
+        text += QStringLiteral(" La frequenza più vicina è %1.").arg(named[0]);
+    return text;
+}
+
+QString FrequencyWithoutZMessage(const FrequencyAnalysis& row, const QString& fileName)
+{
+    return QStringLiteral("A %1 il file «%2» non dà parametri z: %3.")
+        .arg(FrequencyText(row.frequencyHz), fileName, noZReason(row.conversion.verdict));
+}
+
+QString FrequencyText(double hz)
+{
+    return QString::fromStdString(
+        FormatFrequency(hz, QLocale::system().decimalPoint().toStdString()));
+}
+
+QString ZSourceText(const TouchstoneTwoPort& file, double hz, const QString& fileName)
+{
+    QString kind = parameterLetter(file.parameter);
+    // S is referenced to the ports' resistances, and version 1 normalizes the
+    // others to them; version 2's Z, Y, H and G stand on their own.
+    if (file.parameter == TouchstoneParameter::S || file.version == TouchstoneVersion::V1) {
+        kind += QStringLiteral(", ") + referenceText(file.referenceOhm[0]);
+        if (file.referenceOhm[1] != file.referenceOhm[0])
+            kind += QStringLiteral(" e ") + referenceText(file.referenceOhm[1]);
+    }
+    return QStringLiteral("Da %1 a %2 (%3)").arg(fileName, FrequencyText(hz), kind);
+}
