@@ -75,6 +75,8 @@ private slots:
     void cell_texts();
     void frequency_axis_data();
     void frequency_axis();
+    void power_axis_is_logarithmic_beyond_two_decades_data();
+    void power_axis_is_logarithmic_beyond_two_decades();
     void curves_have_points_only_where_defined_and_break_at_gaps();
     void marker_follows_the_selection();
 
@@ -409,6 +411,37 @@ void FrequencyChooserTest::marker_follows_the_selection()
     QVERIFY(!plot.markerFrequencyHz());
     QCOMPARE(markerX(), QList<double>{});
     QVERIFY(!dialog.findChild<QPushButton*>(QStringLiteral("UseFrequencyButton"))->isEnabled());
+}
+
+void FrequencyChooserTest::power_axis_is_logarithmic_beyond_two_decades_data()
+{
+    QTest::addColumn<QList<double>>("pmax");
+    QTest::addColumn<bool>("logarithmic");
+    QTest::addColumn<int>("points");
+    QTest::newRow("a decade") << QList<double>{0.1, 0.5, 1.0} << false << 3;
+    QTest::newRow("near K = 1") << QList<double>{0.1, 0.5, 1000.0} << true << 3;
+    // z21 = 0 gives Pmax = 0, which a log axis has no place for.
+    QTest::newRow("a zero among them") << QList<double>{0.0, 0.01, 100.0} << true << 2;
+}
+
+void FrequencyChooserTest::power_axis_is_logarithmic_beyond_two_decades()
+{
+    QFETCH(QList<double>, pmax);
+    QFETCH(bool, logarithmic);
+    QFETCH(int, points);
+    std::vector<FrequencyAnalysis> rows;
+    for (qsizetype k = 0; k < pmax.size(); ++k) {
+        rows.push_back(withZ(1e9 * double(k + 1)));
+        rows.back().optimum.maxPower = pmax[k];
+    }
+    const FrequencyPlot& plot = *open(rows).plot();
+    QCOMPARE(plot.isPowerLogarithmic(), logarithmic);
+    QCOMPARE(plot.powerPointCount(), points);
+    const QList<QAbstractAxis*> left = plot.chart()->axes(Qt::Vertical);
+    bool logAxis = false;
+    for (const QAbstractAxis* axis : left)
+        logAxis = logAxis || axis->type() == QAbstractAxis::AxisTypeLogValue;
+    QCOMPARE(logAxis, logarithmic);
 }
 
 QTEST_MAIN(FrequencyChooserTest)

@@ -196,6 +196,21 @@ FrequencyPlot::FrequencyPlot(const std::vector<FrequencyAnalysis>& rows, QWidget
     if (!std::isfinite(largest))
         smallest = largest = 0.0;
 
+    // Pmax grows without bound as K falls to 1: over more than two
+    // decades a log scale keeps the rest of the curve readable.
+    double largestPower = 0.0;
+    double smallestPower = std::numeric_limits<double>::infinity();
+    for (const FrequencyAnalysis& row : rows) {
+        const ExactOptimum& optimum = row.optimum;
+        if (row.conversion.verdict == ZVerdict::Available &&
+            optimum.verdict == OptimumVerdict::Bounded && std::isfinite(optimum.maxPower) &&
+            optimum.maxPower > 0.0) {
+            largestPower = std::max(largestPower, optimum.maxPower);
+            smallestPower = std::min(smallestPower, optimum.maxPower);
+        }
+    }
+    m_powerLogarithmic = std::isfinite(smallestPower) && largestPower / smallestPower > 1e2;
+
     Curve power{QStringLiteral("Pmax"), kPowerColour, {}};
     Curve rollett{QStringLiteral("K"), kRollettColour, {}};
     for (const FrequencyAnalysis& row : rows) {
@@ -204,8 +219,9 @@ FrequencyPlot::FrequencyPlot(const std::vector<FrequencyAnalysis>& rows, QWidget
                             row.conversion.verdict == ZVerdict::Available;
         const double x = row.frequencyHz / m_unitHz;
         const ExactOptimum& optimum = row.optimum;
-        const bool hasPower =
-            placed && optimum.verdict == OptimumVerdict::Bounded && std::isfinite(optimum.maxPower);
+        const bool hasPower = placed && optimum.verdict == OptimumVerdict::Bounded &&
+                              std::isfinite(optimum.maxPower) &&
+                              (!m_powerLogarithmic || optimum.maxPower > 0.0);
         const bool hasK = placed && optimum.hasRollettK && std::isfinite(optimum.rollettK);
         power.add(hasPower ? std::optional(QPointF(x, optimum.maxPower)) : std::nullopt);
         rollett.add(hasK ? std::optional(QPointF(x, optimum.rollettK)) : std::nullopt);
@@ -219,16 +235,41 @@ FrequencyPlot::FrequencyPlot(const std::vector<FrequencyAnalysis>& rows, QWidget
                                      : padded(std::min(0.0, power.low), std::max(0.0, power.high));
     if (power.isEmpty() || power.low >= 0.0)
         powerLow = 0.0;
-    m_powerAxis = newValueAxis(QStringLiteral("Pmax [W]"), kPowerColour, powerLow, powerHigh);
+    if (m_powerLogarithmic) {
+        auto* axis = new QLogValueAxis;
+        styleAxis(*axis, QStringLiteral("Pmax [W]"), kPowerColour);
+        axis->setBase(10.0);
+        axis->setLabelFormat(QStringLiteral("%.3g"));
+        axis->setRange(smallestPower / 2, largestPower * 2);
+        m_powerAxis = axis;
+    } else {
+        m_powerAxis = newValueAxis(QStringLiteral("Pmax [W]"), kPowerColour, powerLow, powerHigh);
+    }
     m_chart->addAxis(m_powerAxis, Qt::AlignLeft);
-    const auto [kLow, kHigh] =
-        rollett.isEmpty() ? std::pair(0.0, 2.0) : padded(rollett.low, rollett.high);
-    QValueAxis* kAxis = newValueAxis(QStringLiteral("K"), kRollettColour, kLow, kHigh);
-    kAxis->setGridLineVisible(false);
-    m_chart->addAxis(kAxis, Qt::AlignRight);
+    // K = 1 always in view: above it the maximum is finite.
+    const auto [kLow, kHigh] = rollett.isEmpty()
+                                   ? std::pair(0.0, 2.0)
+                                   : padded(std::min(rollett.low, 1.0), std::max(rollett.high, 1.0));
+    m_kAxis = newValueAxis(QStringLiteral("K"), kRollettColour, kLow, kHigh);
+    m_kAxis->setGridLineVisible(false);
+    m_chart->addAxis(m_kAxis, Qt::AlignRight);
 
     m_powerPoints = addCurve(power, m_powerAxis);
-    m_kPoints = addCurve(rollett, kAxis);
+    m_kPoints = addCurve(rollett, m_kAxis);
+
+    if (!rollett.isEmpty()) {
+        auto* stable = new QLineSeries;
+        stable->setName(QStringLiteral("K = 1"));
+        QPen dashed{QColor(kRollettColour), 1.0, Qt::DashLine};
+        dashed.setCosmetic(true);
+        stable->setPen(dashed);
+        const double from = smallest / m_unitHz;
+        const double to = largest / m_unitHz;
+        stable->replace(QList<QPointF>{{from, 1.0}, {to > from ? to : from + 1.0, 1.0}});
+        m_chart->addSeries(stable);
+        stable->attachAxis(m_frequencyAxis);
+        stable->attachAxis(m_kAxis);
+    }
 
     m_marker = new QLineSeries;
     m_marker->setName(QStringLiteral("Frequenza scelta"));
@@ -237,7 +278,7 @@ FrequencyPlot::FrequencyPlot(const std::vector<FrequencyAnalysis>& rows, QWidget
     m_marker->setPen(pen);
     m_chart->addSeries(m_marker);
     m_marker->attachAxis(m_frequencyAxis);
-    m_marker->attachAxis(m_powerAxis);
+    m_marker->attachAxis(m_kAxis);
     // Always shown, empty when there is no line: a series shown again would
     // bring back its entry in the legend.
     for (QLegendMarker* entry : m_chart->legend()->markers(m_marker))
@@ -276,7 +317,7 @@ QAbstractAxis* FrequencyPlot::newFrequencyAxis(double low, double high)
     return axis;
 }
 
-qsizetype FrequencyPlot::addCurve(const Curve& curve, QValueAxis* valueAxis)
+qsizetype FrequencyPlot::addCurve(const Curve& curve, QAbstractAxis* valueAxis)
 {
     qsizetype pieces = 0;
     for (const QList<QPointF>& run : curve.runs)
@@ -338,7 +379,7 @@ void FrequencyPlot::markFrequency(std::optional<double> hz)
         return;
     }
     const double x = *hz / m_unitHz;
-    m_marker->replace(QList<QPointF>{{x, m_powerAxis->min()}, {x, m_powerAxis->max()}});
+    m_marker->replace(QList<QPointF>{{x, m_kAxis->min()}, {x, m_kAxis->max()}});
     setAccessibleDescription(QStringLiteral("Frequenza scelta: %1")
                                  .arg(QString::fromStdString(FormatFrequency(
                                      *hz, QLocale::system().decimalPoint().toStdString()))));

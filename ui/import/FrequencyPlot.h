@@ -14,8 +14,8 @@ class QChartView;
 class QLineSeries;
 class QValueAxis;
 
-// Pmax (left axis) and Rollett's K (right axis) of a file's frequencies
-// against frequency, with a vertical line at the chosen one. A curve has
+// Pmax (left axis) and Rollett's K (right axis, with the line K = 1) of a
+// file's frequencies against frequency, with a vertical line at the chosen one. A curve has
 // points only where its value exists and breaks where it does not. The
 // frequency axis is logarithmic over more than a decade, in Hz, kHz, MHz or
 // GHz after the largest frequency.
@@ -31,6 +31,8 @@ public:
     void markFrequency(std::optional<double> hz);
 
     bool isLogarithmic() const { return m_logarithmic; }
+    // Pmax on a log scale: its values span more than two decades.
+    bool isPowerLogarithmic() const { return m_powerLogarithmic; }
     // The frequency the line stands at, Hz; empty while there is none.
     std::optional<double> markerFrequencyHz() const { return m_markerHz; }
     // "Hz", "kHz", "MHz" or "GHz": the unit of the frequency axis.
@@ -41,15 +43,17 @@ public:
 
 private:
     struct Curve;
-    qsizetype addCurve(const Curve& curve, QValueAxis* valueAxis);
+    qsizetype addCurve(const Curve& curve, QAbstractAxis* valueAxis);
     QAbstractAxis* newFrequencyAxis(double low, double high);
 
     QChart* m_chart;
     QChartView* m_view;
     QAbstractAxis* m_frequencyAxis = nullptr;
-    QValueAxis* m_powerAxis = nullptr;
+    QAbstractAxis* m_powerAxis = nullptr;
+    QValueAxis* m_kAxis = nullptr;
     QLineSeries* m_marker = nullptr;
     bool m_logarithmic = false;
+    bool m_powerLogarithmic = false;
     double m_unitHz = 1.0;
     QString m_unit;
     qsizetype m_powerPoints = 0;
