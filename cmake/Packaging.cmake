@@ -4,6 +4,9 @@ include(GNUInstallDirs)
 
 install(FILES ${PROJECT_SOURCE_DIR}/assets/trevalo1.desktop
   DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${PROJECT_SOURCE_DIR}/assets/trevalo1-touchstone.xml
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages
+  RENAME trevalo1.xml)
 install(FILES ${PROJECT_SOURCE_DIR}/assets/trevalo1-icon.png
   DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/256x256/apps
   RENAME trevalo1.png)

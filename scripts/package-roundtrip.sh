@@ -80,7 +80,12 @@ desktop=/usr/share/applications/trevalo1.desktop
 icon=/usr/share/icons/hicolor/256x256/apps/trevalo1.png
 [ -f "$desktop" ] || fail "$desktop missing"
 [ -f "$icon" ] || fail "$icon missing"
-for line in 'Name=Trevalo1' 'Exec=trevalo1' 'Icon=trevalo1' 'Terminal=false' \
+mime=/usr/share/mime/packages/trevalo1.xml
+[ -f "$mime" ] || fail "$mime missing"
+grep -q '<glob pattern="\*.s2p"/>' "$mime" || fail "$mime does not claim *.s2p"
+! grep -q '<glob pattern="\*.ts"/>' "$mime" || fail "$mime claims *.ts"
+for line in 'Name=Trevalo1' 'Exec=trevalo1 %f' 'MimeType=application/x-touchstone-2port;' \
+  'Icon=trevalo1' 'Terminal=false' \
   'Categories=Education;Science;Electronics;'; do
   grep -qxF "$line" "$desktop" || fail "$desktop lacks the line $line"
 done
