@@ -107,7 +107,7 @@ TouchstoneTwoPort ParseTouchstone(std::string_view text, std::string_view fileNa
                                   TouchstoneReadProgress progress = {});
 
 // The most memory reading a file of this many bytes may take: its text and
-// the most points it can hold, with the vector's growth.
+// the most points it can hold (reserved once, so the vector never grows).
 std::uint64_t TouchstoneMemoryBound(std::uint64_t fileBytes);
 
 // Opens the file, refuses it with TooLarge when TouchstoneMemoryBound of its

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <numbers>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -84,6 +85,11 @@ struct Accepted
     Matrix last; // the last point, in row order, scaled to ohm and siemens
     bool noise;
 };
+
+void PrintTo(const Accepted& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class AcceptedFileTest : public testing::TestWithParam<Accepted>
 {
@@ -329,6 +335,11 @@ struct Refused
     std::uint64_t expected = 0; // with found, checked when either is given
     std::uint64_t found = 0;
 };
+
+void PrintTo(const Refused& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class RefusedFileTest : public testing::TestWithParam<Refused>
 {
