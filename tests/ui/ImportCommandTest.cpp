@@ -1,5 +1,6 @@
 #include "ImportCommand.h"
 
+#include "CircuitState.h"
 #include "FakeForm.h"
 #include "LocaleGuard.h"
 #include "NumericField.h"
@@ -81,6 +82,7 @@ private slots:
     void a_refused_e_box_gives_the_chooser_one_volt();
     void every_refusal_is_one_message_and_changes_nothing_data();
     void every_refusal_is_one_message_and_changes_nothing();
+    void analysis_matches_each_row_alone_and_stops_at_a_cancel();
 
 private:
     QString write(const QString& name, const QByteArray& text);
@@ -286,6 +288,43 @@ void ImportCommandTest::every_refusal_is_one_message_and_changes_nothing()
     QCOMPARE(chooser.calls, 0);
     QCOMPARE(form.boxes, before);
     QCOMPARE(form.zSource, QStringLiteral("earlier source"));
+}
+
+void ImportCommandTest::analysis_matches_each_row_alone_and_stops_at_a_cancel()
+{
+    // Enough rows for several chunks on several threads.
+    TouchstoneTwoPort file;
+    file.significantDigits = 12;
+    for (int i = 0; i < 20000; ++i) {
+        TouchstonePoint point;
+        point.frequencyHz = 1e6 * (i + 1);
+        const double a = 0.001 * (i % 700);
+        point.values = {{{0.5 - a / 4, -0.2}, {0.05, 0.01 * a}, {3.0 - a, 1.0}, {0.4, -0.3 + a / 5}}};
+        file.points.push_back(point);
+    }
+    const std::vector<FrequencyAnalysis> rows = AnalyzeFrequencies(file, 2.0);
+    QCOMPARE(rows.size(), file.points.size());
+    CircuitState state;
+    state.E = 2.0;
+    for (std::size_t i = 0; i < rows.size(); i += 997) {
+        const ZConversion z = ConvertToZ(TwoPortParameter::S, file.points[i].values,
+                                         file.referenceOhm, RelativePrecisionOfDigits(12));
+        QCOMPARE(rows[i].frequencyHz, file.points[i].frequencyHz);
+        QVERIFY(std::memcmp(&rows[i].conversion.z, &z.z, sizeof z.z) == 0);
+        state.ReZ11 = z.z[0].real();
+        state.ImZ11 = z.z[0].imag();
+        state.ReZ12 = z.z[1].real();
+        state.ImZ12 = z.z[1].imag();
+        state.ReZ21 = z.z[2].real();
+        state.ImZ21 = z.z[2].imag();
+        state.ReZ22 = z.z[3].real();
+        state.ImZ22 = z.z[3].imag();
+        const ExactOptimum alone = ComputeExactOptimum(state);
+        QVERIFY(std::memcmp(&rows[i].optimum.maxPower, &alone.maxPower, sizeof(double)) == 0);
+        QVERIFY(std::memcmp(&rows[i].optimum.rollettK, &alone.rollettK, sizeof(double)) == 0);
+    }
+    const std::atomic<bool> cancelled{true};
+    QVERIFY_THROWS_EXCEPTION(TouchstoneReadCancelled, AnalyzeFrequencies(file, 2.0, &cancelled));
 }
 
 QTEST_MAIN(ImportCommandTest)

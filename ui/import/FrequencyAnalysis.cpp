@@ -3,6 +3,9 @@
 #include "CircuitState.h"
 #include "TouchstoneFile.h"
 
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+
 namespace {
 
 TwoPortParameter parameterOf(TouchstoneParameter p)
@@ -22,35 +25,51 @@ TwoPortParameter parameterOf(TouchstoneParameter p)
     return TwoPortParameter::S;
 }
 
+FrequencyAnalysis analyze(const TouchstonePoint& point, TwoPortParameter parameter,
+                          const std::array<double, 2>& referenceOhm, double precision,
+                          CircuitState& state)
+{
+    FrequencyAnalysis row;
+    row.frequencyHz = point.frequencyHz;
+    row.conversion = ConvertToZ(parameter, point.values, referenceOhm, precision);
+    if (row.conversion.verdict == ZVerdict::Available) {
+        const auto& z = row.conversion.z;
+        state.ReZ11 = z[0].real();
+        state.ImZ11 = z[0].imag();
+        state.ReZ12 = z[1].real();
+        state.ImZ12 = z[1].imag();
+        state.ReZ21 = z[2].real();
+        state.ImZ21 = z[2].imag();
+        state.ReZ22 = z[3].real();
+        state.ImZ22 = z[3].imag();
+        row.optimum = ComputeExactOptimum(state);
+    }
+    return row;
+}
+
 } // namespace
 
-std::vector<FrequencyAnalysis> AnalyzeFrequencies(const TouchstoneTwoPort& file, double e)
+std::vector<FrequencyAnalysis> AnalyzeFrequencies(const TouchstoneTwoPort& file, double e,
+                                                  const std::atomic<bool>* cancel)
 {
     const TwoPortParameter parameter = parameterOf(file.parameter);
     const double precision = RelativePrecisionOfDigits(file.significantDigits);
-    std::vector<FrequencyAnalysis> rows;
-    rows.reserve(file.points.size());
-    // The closed form reads its inputs from a record; one serves every row.
-    CircuitState state;
-    state.E = e;
-    for (const TouchstonePoint& point : file.points) {
-        FrequencyAnalysis row;
-        row.frequencyHz = point.frequencyHz;
-        row.conversion = ConvertToZ(parameter, point.values, file.referenceOhm, precision);
-        if (row.conversion.verdict == ZVerdict::Available) {
-            const auto& z = row.conversion.z;
-            state.ReZ11 = z[0].real();
-            state.ImZ11 = z[0].imag();
-            state.ReZ12 = z[1].real();
-            state.ImZ12 = z[1].imag();
-            state.ReZ21 = z[2].real();
-            state.ImZ21 = z[2].imag();
-            state.ReZ22 = z[3].real();
-            state.ImZ22 = z[3].imag();
-            row.optimum = ComputeExactOptimum(state);
-        }
-        rows.push_back(row);
-    }
+    std::vector<FrequencyAnalysis> rows(file.points.size());
+    // A chunk is some milliseconds of work: a cancel is seen soon enough.
+    constexpr std::size_t kChunk = 4096;
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, rows.size(), kChunk),
+                      [&](const tbb::blocked_range<std::size_t>& range) {
+                          if (cancel && cancel->load(std::memory_order_relaxed))
+                              return;
+                          // The closed form reads its inputs from a record.
+                          CircuitState state;
+                          state.E = e;
+                          for (std::size_t i = range.begin(); i != range.end(); ++i)
+                              rows[i] = analyze(file.points[i], parameter, file.referenceOhm,
+                                                precision, state);
+                      });
+    if (cancel && cancel->load(std::memory_order_relaxed))
+        throw TouchstoneReadCancelled{};
     return rows;
 }
 

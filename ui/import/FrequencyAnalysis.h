@@ -3,6 +3,7 @@
 #include "ExactOptimum.h"
 #include "TwoPortConversion.h"
 
+#include <atomic>
 #include <cstddef>
 #include <optional>
 #include <vector>
@@ -21,8 +22,11 @@ struct FrequencyAnalysis
 };
 
 // Every frequency of the file in file order: its z, and the exact optimum
-// of the search with generator voltage e.
-std::vector<FrequencyAnalysis> AnalyzeFrequencies(const TouchstoneTwoPort& file, double e);
+// of the search with generator voltage e. Rows are independent, so they are
+// worked on all cores; each row's bits do not depend on how. When cancel is
+// set meanwhile, throws TouchstoneReadCancelled.
+std::vector<FrequencyAnalysis> AnalyzeFrequencies(const TouchstoneTwoPort& file, double e,
+                                                  const std::atomic<bool>* cancel = nullptr);
 
 // The index of the first frequency that has a z.
 std::optional<std::size_t> FirstWithZ(const std::vector<FrequencyAnalysis>& rows);

@@ -82,7 +82,16 @@ bool RunImportCommand(FormAccess& form, MessageBox& box, WorkRunner& runner,
             QStringLiteral("Lettura di «%1» in corso…").arg(fileName),
             std::max<qint64>(QFileInfo(request.path).size(), 1), [&](SearchProgress& progress) {
                 file = read(path, usable, {&progress.samplesDone, &progress.cancelRequested});
-                rows = AnalyzeFrequencies(file, e);
+                // The text is gone by now; the points stay beside the rows.
+                const std::uint64_t needed =
+                    file.points.size() * (sizeof(TouchstonePoint) + sizeof(FrequencyAnalysis));
+                if (needed > usable) {
+                    TouchstoneError tooLarge(TouchstoneProblem::TooLarge, 0);
+                    tooLarge.expected = needed;
+                    tooLarge.found = usable;
+                    throw tooLarge;
+                }
+                rows = AnalyzeFrequencies(file, e, &progress.cancelRequested);
             }});
     } catch (const TouchstoneError& error) {
         box.show(TouchstoneErrorMessage(error, fileName));
