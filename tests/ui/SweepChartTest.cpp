@@ -3,6 +3,7 @@
 #include "HeldSearch.h"
 #include "LocaleGuard.h"
 #include "ModalBoxWatcher.h"
+#include "When.h"
 #include "RecordingMessageBox.h"
 #include "Search.h"
 #include "StartUpTwoPort.h"
@@ -46,22 +47,6 @@ QString defaultReadout()
 {
     return QStringLiteral("Ottimo esatto: Im(Ze) = 44#21E-03 Ω, Pmax = 81#19E-01 W, K = 10#86E-01")
         .replace(u'#', QLocale::system().decimalPoint());
-}
-
-// Runs the action once, at the first poll that finds the condition true:
-// a click on Command2 does not return while its search runs.
-void when(QObject* context, std::function<bool()> condition, std::function<void()> action)
-{
-    auto* poll = new QTimer(context);
-    poll->setInterval(5);
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, condition, action] {
-        if (!condition())
-            return;
-        poll->stop();
-        poll->deleteLater();
-        action();
-    });
-    poll->start();
 }
 
 // What a view of the chart shows of the search: the points of every series

@@ -2,6 +2,7 @@
 #include "FrequencyChooser.h"
 #include "LocaleGuard.h"
 #include "ModalBoxWatcher.h"
+#include "When.h"
 #include "ResultFormat.h"
 #include "SearchProgress.h"
 #include "TouchstoneFile.h"
@@ -57,22 +58,6 @@ QStringList expectedZTexts(std::size_t row)
     for (const auto& element : z.z)
         result << ShortestFieldText(element.real()) << ShortestFieldText(element.imag());
     return result;
-}
-
-// Runs the action once, at the first poll that finds the condition true;
-// modal dialogs are driven from here.
-void when(QObject* context, std::function<bool()> condition, std::function<void()> action)
-{
-    auto* poll = new QTimer(context);
-    poll->setInterval(5);
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, condition, action] {
-        if (!condition())
-            return;
-        poll->stop();
-        poll->deleteLater();
-        action();
-    });
-    poll->start();
 }
 
 template <typename Dialog> Dialog* activeModal()

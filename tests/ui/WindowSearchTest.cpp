@@ -2,6 +2,7 @@
 #include "HeldSearch.h"
 #include "LocaleGuard.h"
 #include "ModalBoxWatcher.h"
+#include "When.h"
 #include "WindowTyping.h"
 
 #include <QElapsedTimer>
@@ -70,23 +71,6 @@ bool dialogShown(const Form1& window)
 bool inPhase(const Form1& window, const HeldSearch& held, bool withDialog)
 {
     return held.running && (!withDialog || dialogShown(window));
-}
-
-// Runs the action once, at the first poll that finds the condition true.
-// The click on Command2 does not return while the search runs, so whatever
-// happens during a search is set up with this before the click.
-void when(QObject* context, std::function<bool()> condition, std::function<void()> action)
-{
-    auto* poll = new QTimer(context);
-    poll->setInterval(5);
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, condition, action] {
-        if (!condition())
-            return;
-        poll->stop();
-        poll->deleteLater();
-        action();
-    });
-    poll->start();
 }
 
 // The title bar's close button reaches the window through the window system,
