@@ -83,6 +83,7 @@ private slots:
     void initTestCase();
     void init();
     void cleanup();
+    void the_button_and_the_source_label_lie_in_free_areas();
     void ctrl_o_opens_the_chooser_and_return_fills_the_z_boxes();
     void a_given_frequency_fills_the_boxes_without_the_chooser();
     void the_button_asks_for_the_file_with_its_caption_and_filters();
@@ -119,6 +120,21 @@ void WindowImportTest::init()
 void WindowImportTest::cleanup()
 {
     delete m_window;
+}
+
+void WindowImportTest::the_button_and_the_source_label_lie_in_free_areas()
+{
+    for (const char* name : {"OpenFileButton", "ZSourceLabel"}) {
+        const QWidget* added = m_window->findChild<QWidget*>(QString::fromLatin1(name));
+        QVERIFY(added);
+        QVERIFY(m_window->rect().contains(added->geometry()));
+        for (const QWidget* control :
+             m_window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (control != added && !control->isWindow())
+                QVERIFY2(!control->geometry().intersects(added->geometry()),
+                         qPrintable(QStringLiteral("%1 over %2").arg(name, control->objectName())));
+        }
+    }
 }
 
 void WindowImportTest::ctrl_o_opens_the_chooser_and_return_fills_the_z_boxes()
