@@ -73,7 +73,8 @@ int sizeColumns(QTableView& table, const FrequencyTableModel& model)
         total += width;
     };
     fit(FrequencyTableModel::Frequency, longest(FrequencyTableModel::Frequency));
-    const QString number = QStringLiteral("-88%188E-888").arg(QLocale::system().decimalPoint());
+    const QString number =
+        QStringLiteral("-88") + QLocale::system().decimalPoint() + QStringLiteral("88E-888");
     fit(FrequencyTableModel::RollettK, number);
     fit(FrequencyTableModel::Reactance, number);
     fit(FrequencyTableModel::MaxPower, number);
