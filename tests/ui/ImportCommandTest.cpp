@@ -323,8 +323,13 @@ void ImportCommandTest::analysis_matches_each_row_alone_and_stops_at_a_cancel()
         QVERIFY(std::memcmp(&rows[i].optimum.maxPower, &alone.maxPower, sizeof(double)) == 0);
         QVERIFY(std::memcmp(&rows[i].optimum.rollettK, &alone.rollettK, sizeof(double)) == 0);
     }
+    // The bar moves on by the span it was given, no more.
+    std::atomic<std::int64_t> done{1000};
+    AnalyzeFrequencies(file, 2.0, {&done, 5000, nullptr});
+    QCOMPARE(done.load(), std::int64_t{6000});
     const std::atomic<bool> cancelled{true};
-    QVERIFY_THROWS_EXCEPTION(TouchstoneReadCancelled, AnalyzeFrequencies(file, 2.0, &cancelled));
+    QVERIFY_THROWS_EXCEPTION(TouchstoneReadCancelled,
+                             AnalyzeFrequencies(file, 2.0, {nullptr, 0, &cancelled}));
 }
 
 QTEST_MAIN(ImportCommandTest)

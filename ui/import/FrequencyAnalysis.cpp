@@ -50,26 +50,43 @@ FrequencyAnalysis analyze(const TouchstonePoint& point, TwoPortParameter paramet
 } // namespace
 
 std::vector<FrequencyAnalysis> AnalyzeFrequencies(const TouchstoneTwoPort& file, double e,
-                                                  const std::atomic<bool>* cancel)
+                                                  AnalysisProgress progress)
 {
     const TwoPortParameter parameter = parameterOf(file.parameter);
     const double precision = RelativePrecisionOfDigits(file.significantDigits);
     std::vector<FrequencyAnalysis> rows(file.points.size());
+    const auto cancelled = [&progress] {
+        return progress.cancel && progress.cancel->load(std::memory_order_relaxed);
+    };
+    const auto total = static_cast<std::int64_t>(rows.size());
+    std::atomic<std::int64_t> rowsDone{0};
+    std::int64_t reported = 0; // by the thread that reports
+    std::atomic<bool> reporting{false};
     // A chunk is some milliseconds of work: a cancel is seen soon enough.
     constexpr std::size_t kChunk = 4096;
-    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, rows.size(), kChunk),
-                      [&](const tbb::blocked_range<std::size_t>& range) {
-                          if (cancel && cancel->load(std::memory_order_relaxed))
-                              return;
-                          // The closed form reads its inputs from a record.
-                          CircuitState state;
-                          state.E = e;
-                          for (std::size_t i = range.begin(); i != range.end(); ++i)
-                              rows[i] = analyze(file.points[i], parameter, file.referenceOhm,
-                                                precision, state);
-                      });
-    if (cancel && cancel->load(std::memory_order_relaxed))
+    tbb::parallel_for(
+        tbb::blocked_range<std::size_t>(0, rows.size(), kChunk),
+        [&](const tbb::blocked_range<std::size_t>& range) {
+            if (cancelled())
+                return;
+            // The closed form reads its inputs from a record.
+            CircuitState state;
+            state.E = e;
+            for (std::size_t i = range.begin(); i != range.end(); ++i)
+                rows[i] = analyze(file.points[i], parameter, file.referenceOhm, precision, state);
+            rowsDone.fetch_add(static_cast<std::int64_t>(range.size()));
+            // One thread at a time turns rows into units, so the count only grows.
+            if (progress.done && !reporting.exchange(true, std::memory_order_acquire)) {
+                const std::int64_t units = progress.span * rowsDone.load() / total;
+                progress.done->fetch_add(units - reported, std::memory_order_relaxed);
+                reported = units;
+                reporting.store(false, std::memory_order_release);
+            }
+        });
+    if (cancelled())
         throw TouchstoneReadCancelled{};
+    if (progress.done && total > 0)
+        progress.done->fetch_add(progress.span - reported, std::memory_order_relaxed);
     return rows;
 }
 

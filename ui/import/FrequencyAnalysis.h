@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -21,12 +22,21 @@ struct FrequencyAnalysis
     ExactOptimum optimum;
 };
 
+// How far the work has got and whether to stop, as a read shares them:
+// span units are added to done over the whole work.
+struct AnalysisProgress
+{
+    std::atomic<std::int64_t>* done = nullptr;
+    std::int64_t span = 0;
+    const std::atomic<bool>* cancel = nullptr;
+};
+
 // Every frequency of the file in file order: its z, and the exact optimum
 // of the search with generator voltage e. Rows are independent, so they are
 // worked on all cores; each row's bits do not depend on how. When cancel is
 // set meanwhile, throws TouchstoneReadCancelled.
 std::vector<FrequencyAnalysis> AnalyzeFrequencies(const TouchstoneTwoPort& file, double e,
-                                                  const std::atomic<bool>* cancel = nullptr);
+                                                  AnalysisProgress progress = {});
 
 // The index of the first frequency that has a z.
 std::optional<std::size_t> FirstWithZ(const std::vector<FrequencyAnalysis>& rows);

@@ -76,11 +76,14 @@ bool RunImportCommand(FormAccess& form, MessageBox& box, WorkRunner& runner,
     std::vector<FrequencyAnalysis> rows;
     const std::string path = QFile::encodeName(request.path).toStdString();
     const std::uint64_t usable = UsableSampleMemory(availableMemory(), 0);
+    const std::int64_t bytes = std::max<qint64>(QFileInfo(request.path).size(), 1);
     try {
         runner.run(LongWork{
             QStringLiteral("ReadProgressDialog"),
             QStringLiteral("Lettura di «%1» in corso…").arg(fileName),
-            std::max<qint64>(QFileInfo(request.path).size(), 1), [&](SearchProgress& progress) {
+            // The bar: the file's bytes as they are parsed, then as much again
+            // for the frequencies' z and optima.
+            2 * bytes, [&](SearchProgress& progress) {
                 file = read(path, usable, {&progress.samplesDone, &progress.cancelRequested});
                 // The text is gone by now; the points stay beside the rows.
                 const std::uint64_t needed =
@@ -91,7 +94,8 @@ bool RunImportCommand(FormAccess& form, MessageBox& box, WorkRunner& runner,
                     tooLarge.found = usable;
                     throw tooLarge;
                 }
-                rows = AnalyzeFrequencies(file, e, &progress.cancelRequested);
+                rows = AnalyzeFrequencies(file, e,
+                                          {&progress.samplesDone, bytes, &progress.cancelRequested});
             }});
     } catch (const TouchstoneError& error) {
         box.show(TouchstoneErrorMessage(error, fileName));
