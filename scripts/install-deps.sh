@@ -7,7 +7,9 @@
 #                           events in the window tests) and the test locale
 #   install-deps.sh bench   build plus Google Benchmark
 #   install-deps.sh fuzz    build plus clang and its libFuzzer runtime
-#   install-deps.sh package build plus cpack's DEB tools (dpkg-shlibdeps)
+#   install-deps.sh package build plus cpack's DEB tools (dpkg-shlibdeps) and the checks of
+#                           the package: lintian, desktop-file-validate, appstreamcli,
+#                           hardening-check (devscripts), man and groff
 #   install-deps.sh screenshot  build plus Xvfb, xdotool and ImageMagick, and the Italian locale
 set -euo pipefail
 
@@ -19,7 +21,8 @@ case "$what" in
   test) packages+=(libgtest-dev libgmock-dev qt6-base-private-dev) ;;
   bench) packages+=(libbenchmark-dev python3) ;;
   fuzz) packages+=(clang-14 libclang-rt-14-dev) ;;
-  package) packages+=(dpkg-dev) ;;
+  package) packages+=(dpkg-dev lintian desktop-file-utils appstream devscripts man-db
+    groff-base) ;;
   screenshot) packages+=(xvfb xauth xdotool imagemagick) ;;
   *) echo "usage: $0 [build|test|bench|fuzz|package|screenshot]" >&2; exit 2 ;;
 esac
