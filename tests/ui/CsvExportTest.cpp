@@ -4,6 +4,8 @@
 #include "RecordingMessageBox.h"
 #include "Search.h"
 #include "StartUpTwoPort.h"
+#include "When.h"
+#include "WorkRunner.h"
 
 #include <QApplication>
 #include <QDir>
@@ -206,7 +208,8 @@ void CsvExportTest::samples_of_a_search_read_back_bit_identical()
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("campioni.csv"));
     RecordingMessageBox box;
-    QCOMPARE(ExportSamplesCsvTo(nullptr, path, samples, box).status, Status::Written);
+    WorkRunner runner(nullptr);
+    QCOMPARE(ExportSamplesCsvTo(runner, path, samples, box).status, Status::Written);
     QVERIFY(box.messages.isEmpty());
 
     const QByteArray text = readAll(path);
@@ -296,7 +299,8 @@ void CsvExportTest::a_non_finite_value_is_refused_and_leaves_no_file()
     writeText(path, "vecchio\n");
     RecordingMessageBox box;
     const SampleColumns samples{values[0], values[1], values[2], values[3]};
-    QCOMPARE(ExportSamplesCsvTo(nullptr, path, samples, box).status, Status::Failed);
+    WorkRunner runner(nullptr);
+    QCOMPARE(ExportSamplesCsvTo(runner, path, samples, box).status, Status::Failed);
     QCOMPARE(box.messages,
              QStringList{
                  QStringLiteral("Impossibile esportare i campioni in «%1»: al campione %2 "
@@ -334,7 +338,8 @@ void CsvExportTest::an_unwritable_path_shows_a_message_and_leaves_no_file()
     const QString path = relative.startsWith('/') ? relative : dir.filePath(relative);
     const Row row{{1}, {2}, {3}, {4}};
     RecordingMessageBox box;
-    const CsvOutcome outcome = ExportSamplesCsvTo(nullptr, path, row.columns(), box);
+    WorkRunner runner(nullptr);
+    const CsvOutcome outcome = ExportSamplesCsvTo(runner, path, row.columns(), box);
     QCOMPARE(outcome.status, Status::Failed);
     QCOMPARE(box.messages,
              QStringList{QStringLiteral("Impossibile creare il file «%1»: %2.").arg(path, cause)});
@@ -362,7 +367,7 @@ void CsvExportTest::a_cancelled_write_leaves_no_file_and_an_existing_file_untouc
     if (existing)
         writeText(path, "vecchio\n");
     const std::vector<double> values(static_cast<std::size_t>(rows), 0.125);
-    CsvProgress progress;
+    SearchProgress progress;
     progress.cancelRequested = true;
     const CsvOutcome outcome = WriteSamplesCsv(path, {values, values, values, values}, &progress);
     QCOMPARE(outcome.status, Status::Cancelled);
@@ -392,42 +397,54 @@ void CsvExportTest::annulla_in_the_progress_dialog_stops_the_export_and_leaves_t
         values[i] = static_cast<double>(i) / 3;
 
     QString title, label, cancelText;
-    Qt::WindowModality modality = Qt::NonModal;
-    ModalDialogWatcher watcher([&](QWidget* modal) {
-        auto* dialog = qobject_cast<QProgressDialog*>(modal);
-        if (!dialog) {
-            modal->close();
-            return;
-        }
-        title = dialog->windowTitle();
-        label = dialog->labelText();
-        modality = dialog->windowModality();
-        // Through the window system, as a user's click: the window takes none meanwhile.
-        QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {},
-                          button->mapTo(&window, button->rect().center()));
-        const auto buttons = dialog->findChildren<QPushButton*>();
-        if (buttons.size() == 1) {
-            cancelText = buttons.front()->text();
-            QTest::mouseClick(buttons.front(), Qt::LeftButton);
-        } else {
-            dialog->cancel();
-        }
-    });
+    QWidget* parent = nullptr;
+    // The dialog is modal through the runner, which drops the window's input:
+    // Qt's modality would also keep out the window's close.
+    const auto progressDialog = [&window] {
+        return window.findChild<QProgressDialog*>(QStringLiteral("CsvProgressDialog"));
+    };
+    ModalDialogWatcher watcher([](QWidget* modal) { modal->close(); });
+    when(
+        &window,
+        [&] {
+            const QProgressDialog* dialog = progressDialog();
+            return dialog && dialog->isVisible();
+        },
+        [&] {
+            QProgressDialog* dialog = progressDialog();
+            title = dialog->windowTitle();
+            label = dialog->labelText();
+            parent = dialog->parentWidget();
+            // Through the window system, as a user's click: the window takes none meanwhile.
+            QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {},
+                              button->mapTo(&window, button->rect().center()));
+            const auto buttons = dialog->findChildren<QPushButton*>();
+            if (buttons.size() == 1) {
+                cancelText = buttons.front()->text();
+                QTest::mouseClick(buttons.front(), Qt::LeftButton);
+            } else {
+                dialog->cancel();
+            }
+        });
 
     RecordingMessageBox box;
+    WorkRunner runner(&window);
     const CsvOutcome outcome =
-        ExportSamplesCsvTo(&window, path, {values, values, values, values}, box);
+        ExportSamplesCsvTo(runner, path, {values, values, values, values}, box);
+    // A click kept back until the export ended would arrive now.
+    QTest::qWait(50);
     QCOMPARE(outcome.status, Status::Cancelled);
-    QCOMPARE(watcher.seen, 1);
+    QCOMPARE(watcher.seen, 0);
     QCOMPARE(watcher.stuck, 0);
     QCOMPARE(title, QStringLiteral("Trevalo1"));
     QCOMPARE(cancelText, QStringLiteral("Annulla"));
     QCOMPARE(label, QStringLiteral("Esportazione dei campioni in «campioni.csv»…"));
-    QCOMPARE(modality, Qt::WindowModal);
+    QCOMPARE(parent, &window);
     QCOMPARE(clicks, 0);
     QVERIFY(box.messages.isEmpty());
     QCOMPARE(readAll(path), QByteArray("vecchio\n"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"campioni.csv"});
+    QVERIFY(!progressDialog());
 }
 
 void CsvExportTest::the_file_dialog_asks_for_a_csv_file_and_writes_it_data()
@@ -471,7 +488,8 @@ void CsvExportTest::the_file_dialog_asks_for_a_csv_file_and_writes_it()
 
     const CircuitState s = searched();
     RecordingMessageBox box;
-    ExportSamplesCsv(nullptr, SearchSampleColumns(s), box);
+    WorkRunner runner(nullptr);
+    ExportSamplesCsv(runner, SearchSampleColumns(s), box);
     QCOMPARE(watcher.seen, 1);
     QCOMPARE(watcher.stuck, 0);
     QCOMPARE(title, QStringLiteral("Esporta campioni (CSV)"));

@@ -422,7 +422,8 @@ void SweepChartTest::chart_draws_the_columns_its_scan_found()
     ResetSampleArrays(state);
     SweepGeneratorReactance(state);
     RecordingMessageBox box;
-    SweepChart chart(state, box);
+    WorkRunner runner(nullptr);
+    SweepChart chart(state, box, runner);
     chart.resize(kChartArea.size());
     chart.show();
     QVERIFY(QTest::qWaitForWindowExposed(&chart));

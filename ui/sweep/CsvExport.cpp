@@ -2,23 +2,22 @@
 
 #include "CircuitState.h"
 #include "MessageBox.h"
+#include "SearchProgress.h"
+#include "WorkRunner.h"
 
 #include <QDir>
-#include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QProgressDialog>
 #include <QSaveFile>
-#include <QTimer>
 
 #include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
-#include <limits>
+#include <exception>
 #include <memory>
-#include <thread>
+#include <new>
 #include <utility>
 
 // Qt's emit keyword would clash with a member of TBB's.
@@ -35,10 +34,6 @@ namespace {
 // is seen within a few milliseconds.
 constexpr std::size_t kChunkRows = 8192;
 constexpr std::size_t kBatchChunks = 16;
-// A write shorter than this never shows the dialog.
-constexpr int kDialogDelayMs = 250;
-constexpr int kPollMs = 50;
-constexpr int kProgressSteps = 1000;
 
 constexpr std::array<const char*, 4> kColumnNames{"Im(Ze)", "Re(ZL)", "Im(ZL)", "P"};
 
@@ -85,6 +80,20 @@ QString nonFiniteMessage(const QString& path, std::size_t row, std::size_t colum
            kNothingChanged;
 }
 
+QString memoryMessage(const QString& path)
+{
+    return QStringLiteral("Impossibile esportare i campioni in %1: memoria insufficiente.")
+               .arg(fileText(path)) +
+           kNothingChanged;
+}
+
+QString unexpectedMessage(const QString& path)
+{
+    return QStringLiteral("Impossibile esportare i campioni in %1: errore imprevisto.")
+               .arg(fileText(path)) +
+           kNothingChanged;
+}
+
 QString columnsMessage(const QString& path)
 {
     return QStringLiteral("Impossibile esportare i campioni in %1: le colonne non hanno lo stesso "
@@ -113,7 +122,7 @@ std::size_t nonFiniteColumn(std::size_t i, const SampleColumns& s)
     return row.size();
 }
 
-bool cancelled(const CsvProgress* progress)
+bool cancelled(const SearchProgress* progress)
 {
     return progress && progress->cancelRequested.load(std::memory_order_relaxed);
 }
@@ -206,7 +215,8 @@ char* FormatSampleRow(char* out, std::size_t i, const SampleColumns& samples)
     return out;
 }
 
-CsvOutcome WriteSamplesCsv(const QString& path, const SampleColumns& samples, CsvProgress* progress)
+CsvOutcome WriteSamplesCsv(const QString& path, const SampleColumns& samples,
+                           SearchProgress* progress)
 {
     const std::size_t rows = samples.imZe.size();
     if (samples.reZL.size() != rows || samples.imZL.size() != rows || samples.power.size() != rows)
@@ -253,7 +263,8 @@ CsvOutcome WriteSamplesCsv(const QString& path, const SampleColumns& samples, Cs
         if (cancelled(progress))
             return wasCancelled();
         if (progress)
-            progress->rowsDone.store(following, std::memory_order_relaxed);
+            progress->samplesDone.store(static_cast<std::int64_t>(following),
+                                        std::memory_order_relaxed);
         std::swap(current, next);
     }
     if (cancelled(progress))
@@ -263,69 +274,26 @@ CsvOutcome WriteSamplesCsv(const QString& path, const SampleColumns& samples, Cs
     return {CsvOutcome::Status::Written, {}};
 }
 
-CsvOutcome ExportSamplesCsvTo(QWidget* parent, const QString& path, const SampleColumns& samples,
-                              MessageBox& box)
+CsvOutcome ExportSamplesCsvTo(WorkRunner& runner, const QString& path, const SampleColumns& samples,
+                              MessageBox& box, const CsvWriter& write)
 {
-    const std::size_t rows = samples.imZe.size();
-    CsvProgress progress;
     CsvOutcome outcome;
-    std::atomic<bool> done{false};
-    QEventLoop loop;
-
-    QProgressDialog dialog(parent);
-    dialog.setObjectName(QStringLiteral("CsvProgressDialog"));
-    dialog.setWindowTitle(QStringLiteral("Trevalo1"));
-    dialog.setWindowModality(Qt::WindowModal);
-    dialog.setLabelText(QStringLiteral("Esportazione dei campioni in %1…")
-                            .arg(fileText(QFileInfo(path).fileName())));
-    dialog.setCancelButtonText(QStringLiteral("Annulla"));
-    dialog.setRange(0, kProgressSteps);
-    dialog.setAutoReset(false);
-    dialog.setAutoClose(false);
-    // Shown below, once the write has taken a while; never by its own timer.
-    dialog.setMinimumDuration(std::numeric_limits<int>::max());
-    QObject::connect(&dialog, &QProgressDialog::canceled, [&progress] {
-        progress.cancelRequested.store(true, std::memory_order_relaxed);
-    });
-
-    QTimer poll;
-    poll.setInterval(kPollMs);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (done.load()) {
-            loop.quit();
-            return;
-        }
-        if (dialog.isVisible() && rows > 0) {
-            const auto written = progress.rowsDone.load(std::memory_order_relaxed);
-            const auto permille = static_cast<int>(static_cast<double>(written) /
-                                                   static_cast<double>(rows) * kProgressSteps);
-            dialog.setValue(permille);
-        }
-    });
-    poll.start();
-
-    {
-        std::jthread worker([&] {
-            outcome = WriteSamplesCsv(path, samples, &progress);
-            done.store(true);
-            QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
-        });
-
-        // Until the dialog shows, the window must take no input all the same.
-        QTimer::singleShot(kDialogDelayMs, &loop, &QEventLoop::quit);
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-        if (!done.load()) {
-            dialog.show();
-            // The window-modal dialog keeps input from the window; "Annulla"
-            // reaches it. Another quit (the application's) cancels the write.
-            loop.exec();
-            if (!done.load())
-                progress.cancelRequested.store(true, std::memory_order_relaxed);
-        }
-    } // joins the worker
-    poll.stop();
-    dialog.hide();
-
+    const LongWork work{
+        QStringLiteral("CsvProgressDialog"),
+        QStringLiteral("Esportazione dei campioni in %1…").arg(fileText(QFileInfo(path).fileName())),
+        std::max<std::int64_t>(static_cast<std::int64_t>(samples.imZe.size()), 1),
+        [&](SearchProgress& progress) { outcome = write(path, samples, &progress); }};
+    try {
+        runner.run(work);
+    } catch (const SearchCancelled&) {
+        // A cancel that came once the file was complete leaves it written.
+        if (outcome.status != CsvOutcome::Status::Written)
+            outcome = {CsvOutcome::Status::Cancelled, {}};
+    } catch (const std::bad_alloc&) {
+        outcome = failed(memoryMessage(path));
+    } catch (...) {
+        outcome = failed(unexpectedMessage(path));
+    }
     if (outcome.status == CsvOutcome::Status::Failed)
         box.show(outcome.message);
     return outcome;
@@ -346,16 +314,11 @@ QString ChooseSamplesCsvFile(QWidget* parent)
     return files.isEmpty() ? QString() : files.constFirst();
 }
 
-void ExportSamplesCsv(QWidget* parent, const SampleColumns& samples, MessageBox& box)
+void ExportSamplesCsv(WorkRunner& runner, const SampleColumns& samples, MessageBox& box,
+                      const std::function<QString(QWidget*)>& chooseFile, const CsvWriter& write)
 {
-    ExportSamplesCsv(parent, samples, box, ChooseSamplesCsvFile);
-}
-
-void ExportSamplesCsv(QWidget* parent, const SampleColumns& samples, MessageBox& box,
-                      const std::function<QString(QWidget*)>& chooseFile)
-{
-    const QString path = chooseFile(parent);
+    const QString path = chooseFile(runner.window());
     if (path.isEmpty())
         return;
-    ExportSamplesCsvTo(parent, path, samples, box);
+    ExportSamplesCsvTo(runner, path, samples, box, write);
 }

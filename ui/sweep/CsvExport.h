@@ -2,7 +2,6 @@
 
 #include <QString>
 
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -12,6 +11,8 @@
 struct CircuitState;
 class MessageBox;
 class QWidget;
+struct SearchProgress;
+class WorkRunner;
 
 // The samples of a search, one span per column, each of the same length
 // (N + 1). The spans view the window's arrays; nothing is copied.
@@ -37,15 +38,6 @@ inline constexpr std::size_t kMaxSampleRowChars = 20 + 4 * (1 + 24) + 1;
 // non-finite value is written as inf, -inf or nan.
 char* FormatSampleRow(char* out, std::size_t i, const SampleColumns& samples);
 
-// What a running write shares with the thread that watches it.
-struct CsvProgress
-{
-    // Rows written so far, 0 .. N + 1; it only grows.
-    std::atomic<std::uint64_t> rowsDone{0};
-    // Set by the watcher; the write stops soon after, leaving no file.
-    std::atomic<bool> cancelRequested{false};
-};
-
 struct CsvOutcome
 {
     enum class Status { Written, Cancelled, Failed };
@@ -56,26 +48,32 @@ struct CsvOutcome
 
 // Writes the header and every row to path through a QSaveFile, created and
 // written on the calling thread while oneTBB formats the rows in parallel.
-// "\n" ends every line; there is no byte order mark. A cancel, a failure or
-// a non-finite value (which a successful search never leaves) writes
-// nothing: no file, and any existing file as it was.
+// "\n" ends every line; there is no byte order mark. With a progress
+// record, the rows written so far go to its samplesDone, and a cancel stops
+// the write soon after. A cancel, a failure or a non-finite value (which a
+// successful search never leaves) writes nothing: no file, and any existing
+// file as it was.
 CsvOutcome WriteSamplesCsv(const QString& path, const SampleColumns& samples,
-                           CsvProgress* progress = nullptr);
+                           SearchProgress* progress = nullptr);
 
-// WriteSamplesCsv on a worker thread while the window takes no input: a
-// window-modal progress dialog captioned "Trevalo1" with "Annulla" shows
-// when the write takes a while. A failure is shown in box; a cancel is not.
-CsvOutcome ExportSamplesCsvTo(QWidget* parent, const QString& path, const SampleColumns& samples,
-                              MessageBox& box);
+// How an export writes its file: WriteSamplesCsv, or a test's stand-in.
+using CsvWriter = std::function<CsvOutcome(const QString& path, const SampleColumns& samples,
+                                           SearchProgress* progress)>;
+
+// The write as long work of the runner's window: the window takes no input
+// meanwhile, a progress dialog captioned "Trevalo1" with "Annulla" shows when
+// the write takes a while, and a close of the window cancels it. A failure
+// is shown in box; a cancel is not.
+CsvOutcome ExportSamplesCsvTo(WorkRunner& runner, const QString& path, const SampleColumns& samples,
+                              MessageBox& box, const CsvWriter& write = WriteSamplesCsv);
 
 // The save dialog captioned "Esporta campioni (CSV)", for .csv files.
 // Returns the chosen path, or an empty string when the user cancelled.
 QString ChooseSamplesCsvFile(QWidget* parent);
 
-// The whole export from the user's side: the save dialog, then the write
-// with progress, then any failure in box.
-void ExportSamplesCsv(QWidget* parent, const SampleColumns& samples, MessageBox& box);
-
-// The same with the file chosen by the caller's function (a test seam).
-void ExportSamplesCsv(QWidget* parent, const SampleColumns& samples, MessageBox& box,
-                      const std::function<QString(QWidget*)>& chooseFile);
+// The whole export from the user's side: the save dialog above the runner's
+// window (chooseFile is a test seam), then the write with progress, then any
+// failure in box.
+void ExportSamplesCsv(WorkRunner& runner, const SampleColumns& samples, MessageBox& box,
+                      const std::function<QString(QWidget*)>& chooseFile = ChooseSamplesCsvFile,
+                      const CsvWriter& write = WriteSamplesCsv);

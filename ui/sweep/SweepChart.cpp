@@ -68,14 +68,16 @@ int decimationThreads()
 
 } // namespace
 
-SweepChart::SweepChart(const CircuitState& state, MessageBox& box, QWidget* parent)
-    : QWidget(parent), m_state(state), m_box(box), m_chart(new QChart),
+SweepChart::SweepChart(const CircuitState& state, MessageBox& box, WorkRunner& runner,
+                       QWidget* parent)
+    : QWidget(parent), m_state(state), m_box(box), m_runner(runner), m_chart(new QChart),
       m_view(new QChartView(m_chart, this)), m_readout(new QLabel(this)),
       m_copyImage(newAction(this, "CopyImage", QStringLiteral("Copia immagine"))),
       m_saveImage(newAction(this, "SaveImage", QStringLiteral("Salva immagine…"))),
       m_exportSamples(newAction(this, "ExportSamples", QStringLiteral("Esporta campioni (CSV)…"))),
       m_openWindow(newAction(this, "OpenWindow", QStringLiteral("Apri in una finestra"))),
-      m_chooseImageFile(chooseImageFile), m_chooseCsvFile(ChooseSamplesCsvFile)
+      m_chooseImageFile(chooseImageFile), m_chooseCsvFile(ChooseSamplesCsvFile),
+      m_writeCsv(WriteSamplesCsv)
 {
     setObjectName(QStringLiteral("SweepChart"));
     setAccessibleName(QStringLiteral("Potenza sul carico in funzione di Im(Ze)"));
@@ -165,6 +167,11 @@ void SweepChart::setCsvFileChooser(std::function<QString(QWidget*)> choose)
     m_chooseCsvFile = std::move(choose);
 }
 
+void SweepChart::setCsvWriter(CsvWriter write)
+{
+    m_writeCsv = write ? std::move(write) : CsvWriter(WriteSamplesCsv);
+}
+
 void SweepChart::contextMenuEvent(QContextMenuEvent* event)
 {
     QMenu menu(this);
@@ -215,7 +222,7 @@ void SweepChart::onExportSamplesTriggered()
     const auto drawn = static_cast<std::size_t>(m_state.SampleCount) + 1;
     if (!m_exportSamples->isEnabled() || SearchSampleColumns(m_state).power.size() != drawn)
         return;
-    ExportSamplesCsv(window(), SearchSampleColumns(m_state), m_box, m_chooseCsvFile);
+    ExportSamplesCsv(m_runner, SearchSampleColumns(m_state), m_box, m_chooseCsvFile, m_writeCsv);
 }
 
 void SweepChart::onOpenWindowTriggered()

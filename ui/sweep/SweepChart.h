@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CsvExport.h"
 #include "SweepPlot.h"
 
 #include <QPointer>
@@ -15,6 +16,7 @@ class QChart;
 class QChartView;
 class QLabel;
 class SweepChartWindow;
+class WorkRunner;
 
 // The last successful search as a plot of P against Im(Ze), with the exact
 // optimum and a readout under it. Its context menu copies or saves the
@@ -24,7 +26,9 @@ class SweepChart final : public QWidget
     Q_OBJECT
 
 public:
-    SweepChart(const CircuitState& state, MessageBox& box, QWidget* parent = nullptr);
+    // The export runs on runner, the window's one runner of long work.
+    SweepChart(const CircuitState& state, MessageBox& box, WorkRunner& runner,
+               QWidget* parent = nullptr);
 
     // Draws the search the state now holds, which must have succeeded. The
     // columns its scan found are drawn when they were found for about the
@@ -44,6 +48,8 @@ public:
     // Test seams: where "Salva immagine…" and "Esporta campioni (CSV)…" write.
     void setImageFileChooser(std::function<QString(QWidget*)> choose);
     void setCsvFileChooser(std::function<QString(QWidget*)> choose);
+    // Test seam: how the export writes; an empty one restores WriteSamplesCsv.
+    void setCsvWriter(CsvWriter write);
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
@@ -59,6 +65,7 @@ private:
 
     const CircuitState& m_state;
     MessageBox& m_box;
+    WorkRunner& m_runner;
     SweepPlot m_plot;
     QChart* m_chart;
     QChartView* m_view;
@@ -70,4 +77,5 @@ private:
     QPointer<SweepChartWindow> m_window;
     std::function<QString(QWidget*)> m_chooseImageFile;
     std::function<QString(QWidget*)> m_chooseCsvFile;
+    CsvWriter m_writeCsv;
 };

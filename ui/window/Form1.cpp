@@ -607,7 +607,7 @@ void Form1::setResultToolTip(std::string_view name, const QString& toolTip)
 void Form1::showSweep(const CircuitState& /*state*/)
 {
     if (!m_sweepChart) {
-        m_sweepChart = new SweepChart(m_state, m_messageBox, this);
+        m_sweepChart = new SweepChart(m_state, m_messageBox, m_workRunner, this);
         m_sweepChart->setGeometry(pixels(kSweepChartAt));
     }
     m_sweepChart->showSweep(&m_scannedColumns);

@@ -43,7 +43,8 @@ public:
     void setTouchstoneReader(TouchstoneReader read);
 
     const CircuitState& state() const { return m_state; }
-    // Where the search runs; tests slow its work down here.
+    // Where long work runs (the search, a file read, an export); tests slow
+    // the search down here.
     WorkRunner& workRunner() { return m_workRunner; }
 
 protected:

@@ -29,7 +29,7 @@ void SweepAndScan(CircuitState& state, SearchProgress& progress);
 void SweepScanAndFindColumns(CircuitState& state, SearchProgress& progress,
                              ScannedColumns& columns);
 
-// Long work of the window (a search, a file read): what the dialog says and
+// Long work of the window (a search, a file read, an export): what the dialog says and
 // how many units the work counts in SearchProgress::samplesDone.
 struct LongWork
 {
@@ -71,6 +71,9 @@ public:
     // The search's work; tests put a slower one here, an empty one restores
     // SweepAndScan.
     void setSearchWork(SearchWork work);
+
+    // The window it keeps input from, or none.
+    QWidget* window() const { return m_window; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
