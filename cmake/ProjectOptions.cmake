@@ -22,3 +22,23 @@ target_compile_options(trevalo1_warnings INTERFACE
 if(TREVALO1_WARNINGS_AS_ERRORS)
   target_compile_options(trevalo1_warnings INTERFACE -Werror)
 endif()
+
+# The hardening a distribution package is built with: stack protector, checked libc calls,
+# stack clash and control-flow protection, relocations read-only and bound at start. None of
+# these changes a result. The sanitizer and fuzz builds bring their own instrumentation.
+option(TREVALO1_HARDENING "Build with the hardening flags of a Debian package" ON)
+if(TREVALO1_HARDENING AND NOT TREVALO1_SANITIZE AND NOT TREVALO1_SANITIZE_THREAD
+   AND NOT TREVALO1_BUILD_FUZZ)
+  include(CheckCXXCompilerFlag)
+  target_compile_options(trevalo1_options INTERFACE -fstack-protector-strong
+    # glibc's checked calls need the optimiser and warn without it.
+    $<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-D_FORTIFY_SOURCE=2>)
+  foreach(flag -fstack-clash-protection -fcf-protection)
+    string(MAKE_C_IDENTIFIER "TREVALO1_HAS${flag}" supported)
+    check_cxx_compiler_flag(${flag} ${supported})
+    if(${supported})
+      target_compile_options(trevalo1_options INTERFACE ${flag})
+    endif()
+  endforeach()
+  target_link_options(trevalo1_options INTERFACE -Wl,-z,relro,-z,now)
+endif()
