@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Builds a release, packs it with cpack -G DEB, installs the package with apt-get, checks the
-# installed files, starts the installed program headless and checks it keeps running, then
-# removes the package. Exits non-zero on any failure. Needs no display and no standard input;
-# runs as root or through sudo.
+# Builds a release, packs it with cpack -G DEB and checks the package with Debian's own tools
+# (lintian, desktop-file-validate, appstreamcli, man, hardening-check), any error or warning
+# failing; then installs it with apt-get, checks the installed files and the manual page,
+# starts the installed program headless and checks it keeps running, and removes the package.
+# Exits non-zero on any failure. Needs no display and no standard input; runs as root or
+# through sudo.
 #   scripts/package-roundtrip.sh          remove the package at the end
 #   scripts/package-roundtrip.sh --keep   leave it installed
 set -euo pipefail
@@ -22,6 +24,17 @@ as_root() {
 fail() {
   echo "FAILED: $*" >&2
   exit 1
+}
+# Runs a checker that must succeed and print nothing.
+silent() {
+  local what="$1" out status=0
+  shift
+  out="$("$@" 2>&1)" || status=$?
+  if [ "$status" -ne 0 ] || [ -n "$out" ]; then
+    printf '%s\n' "$out"
+    fail "$what (exit status $status)"
+  fi
+  echo "$what: nothing to report"
 }
 installed() {
   dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"
@@ -47,10 +60,17 @@ debs=("$build"/trevalo1_*.deb)
 [ "${#debs[@]}" -eq 1 ] && [ -f "${debs[0]}" ] || fail "expected one trevalo1_*.deb in $build"
 deb="${debs[0]}"
 
+# apt's download user must be able to read the file.
+stage="$(mktemp -d)"
+trap 'rm -rf "$stage"' EXIT
+chmod 755 "$stage"
+
 echo "== package metadata"
 dpkg-deb -I "$deb"
 [ "$(dpkg-deb -f "$deb" Package)" = trevalo1 ] || fail "package name"
-[ "$(dpkg-deb -f "$deb" Maintainer)" = "Trevalo1 developers" ] || fail "maintainer"
+version="$(dpkg-deb -f "$deb" Version)"
+maintainer="Trevalo1 developers <trevalo1-dev@lists.example.org>"
+[ "$(dpkg-deb -f "$deb" Maintainer)" = "$maintainer" ] || fail "maintainer"
 depends="$(dpkg-deb -f "$deb" Depends)"
 for p in libqt6core6 libqt6gui6 libqt6widgets6 qt6-qpa-plugins qt6-translations-l10n \
   fonts-liberation2; do
@@ -61,12 +81,64 @@ for p in $(sed 's/([^)]*)//g; s/,/ /g; s/|/ /g' <<<"$depends"); do
   apt-cache show "$p" >/dev/null 2>&1 || fail "apt knows no package $p"
 done
 
+id=org.example.trevalo1
+root="$stage/root"
+dpkg-deb -x "$deb" "$root"
+desktop_file="usr/share/applications/$id.desktop"
+metainfo="usr/share/metainfo/$id.metainfo.xml"
+manpage="usr/share/man/man1/trevalo1.1.gz"
+for f in usr/bin/trevalo1 "$desktop_file" "$metainfo" "$manpage" usr/share/doc/trevalo1/copyright \
+  usr/share/doc/trevalo1/changelog.gz; do
+  [ -f "$root/$f" ] || fail "the package lacks /$f"
+done
+
+echo "== lintian"
+# Overrides live in the package (usr/share/lintian/overrides/trevalo1), each with its reason.
+status=0
+report="$(lintian --display-info --pedantic --fail-on error,warning "$deb" 2>&1)" || status=$?
+printf '%s\n' "$report"
+! grep -qE '^[EW]: ' <<<"$report" || fail "lintian reports errors or warnings"
+[ "$status" -eq 0 ] || fail "lintian ended with status $status"
+echo "lintian: no error, no warning"
+
+echo "== desktop-file-validate"
+silent desktop-file-validate desktop-file-validate "$root/$desktop_file"
+
+echo "== appstreamcli validate"
+# The metainfo alone, then with the desktop file and the icon it names.
+for mode in validate validate-tree; do
+  target="$root/$metainfo"
+  [ "$mode" = validate ] || target="$root"
+  status=0
+  report="$(appstreamcli "$mode" --no-net --pedantic "$target" 2>&1)" || status=$?
+  printf '%s\n' "$report"
+  ! grep -qE '^[EW]: ' <<<"$report" || fail "appstreamcli $mode reports errors or warnings"
+  [ "$status" -eq 0 ] || fail "appstreamcli $mode ended with status $status"
+done
+
+echo "== manual page"
+silent "man --warnings" env MANWIDTH=80 man --warnings -l "$root/$manpage"
+page="$(MANWIDTH=80 man -l "$root/$manpage" 2>/dev/null)"
+head -n 8 <<<"$page"
+
+echo "== versions"
+# The version is written by hand in the changelog, the metainfo and the manual page.
+changelog="$(zcat "$root/usr/share/doc/trevalo1/changelog.gz")"
+[ "$(dpkg-parsechangelog -l - -S Version <<<"$changelog")" = "$version" ] ||
+  fail "the changelog's latest entry is not version $version"
+grep -q "<release version=\"$version\"" "$root/$metainfo" || fail "$metainfo has no release $version"
+grep -q "^\.TH .*\"trevalo1 $version\"" <<<"$(zcat "$root/$manpage")" ||
+  fail "the manual page is not that of version $version"
+
+echo "== hardening-check"
+# Ignored: fortified functions, since no call of the program has a destination of a size known
+# when compiling (hence the lintian override too); control-flow protection, since Debian 12's
+# own start files (Scrt1.o, crti.o) carry no IBT/SHSTK note and the linker then drops it.
+hardening-check --nofortify --nocfprotection "$root/usr/bin/trevalo1" ||
+  fail "hardening-check"
+
 echo "== install"
-# apt's download user must be able to read the file.
-stage="$(mktemp -d)"
-trap 'rm -rf "$stage"' EXIT
 cp "$deb" "$stage/"
-chmod 755 "$stage"
 chmod 644 "$stage/$(basename "$deb")"
 if installed trevalo1; then
   as_root apt-get remove -y -q trevalo1
@@ -76,7 +148,7 @@ installed trevalo1 || fail "trevalo1 is not installed after apt-get install"
 
 echo "== installed files"
 [ -x /usr/bin/trevalo1 ] || fail "/usr/bin/trevalo1 missing or not executable"
-desktop=/usr/share/applications/trevalo1.desktop
+desktop="/$desktop_file"
 icon=/usr/share/icons/hicolor/256x256/apps/trevalo1.png
 [ -f "$desktop" ] || fail "$desktop missing"
 [ -f "$icon" ] || fail "$icon missing"
@@ -86,12 +158,16 @@ grep -q '<glob pattern="\*.s2p"/>' "$mime" || fail "$mime does not claim *.s2p"
 ! grep -q '<glob pattern="\*.ts"/>' "$mime" || fail "$mime claims *.ts"
 for line in 'Name=Trevalo1' 'Exec=trevalo1 %f' 'MimeType=application/x-touchstone-2port;' \
   'Icon=trevalo1' 'Terminal=false' \
-  'Categories=Education;Science;Electronics;'; do
+  'Categories=Science;Electronics;Engineering;'; do
   grep -qxF "$line" "$desktop" || fail "$desktop lacks the line $line"
 done
-if command -v desktop-file-validate >/dev/null; then
-  desktop-file-validate "$desktop" || fail "desktop-file-validate"
-fi
+[ -f "/$metainfo" ] || fail "/$metainfo missing"
+[ "$(man -w trevalo1 2>&1)" = "/$manpage" ] || {
+  grep -rhs '^path-exclude' /etc/dpkg/dpkg.cfg.d/ || true
+  fail "man -w trevalo1 does not find /$manpage: $(man -w trevalo1 2>&1)"
+}
+page="$(MANWIDTH=80 man trevalo1 2>/dev/null)" || fail "man trevalo1 ended with an error"
+grep -q '^NAME' <<<"$page" || fail "man trevalo1 shows no page"
 # PNG signature, then the IHDR width and height (big-endian) at bytes 16 to 23.
 [ "$(od -An -tx1 -N8 "$icon" | tr -d ' \n')" = 89504e470d0a1a0a ] || fail "$icon is no PNG"
 [ "$(od -An -tx1 -j16 -N8 "$icon" | tr -d ' \n')" = 0000010000000100 ] || fail "$icon is not 256x256"
