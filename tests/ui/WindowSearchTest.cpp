@@ -453,7 +453,7 @@ void WindowSearchTest::closing_the_window_ends_the_program_with_status_0()
     QFETCH(QString, how);
     QProcess program;
     program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    program.start(QStringLiteral(TREVALO1_SEARCH_CLOSE_PROBE), {when, how});
+    program.start(QStringLiteral(TREVALO1_CLOSE_PROBE), {QStringLiteral("search"), when, how});
     QVERIFY2(program.waitForFinished(120000), "the program did not end");
     const QByteArray output = program.readAllStandardOutput();
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);

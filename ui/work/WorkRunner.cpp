@@ -4,6 +4,7 @@
 #include "Search.h"
 #include "SweepDecimation.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEvent>
@@ -230,6 +231,8 @@ bool WorkRunner::eventFilter(QObject* watched, QEvent* event)
 
 // Input for the window or any of its controls, whether it comes through the
 // platform window or straight to a widget; the dialog's own input passes.
+// A key shortcut goes to its action, which is no widget: it counts as the
+// window's input when the action belongs to the window.
 bool WorkRunner::isWindowInput(const QObject* receiver, const QEvent* event) const
 {
     if (!isUserInput(event->type()))
@@ -238,5 +241,12 @@ bool WorkRunner::isWindowInput(const QObject* receiver, const QEvent* event) con
         return widget->window() == m_window;
     if (const auto* window = qobject_cast<const QWindow*>(receiver))
         return window == m_window->windowHandle();
+    if (const auto* action = qobject_cast<const QAction*>(receiver)) {
+        const QList<QObject*> owners = action->associatedObjects();
+        return std::any_of(owners.begin(), owners.end(), [this](const QObject* owner) {
+            const auto* widget = qobject_cast<const QWidget*>(owner);
+            return widget && widget->window() == m_window;
+        });
+    }
     return false;
 }
