@@ -18,7 +18,7 @@ for png in schematic.png schematic@2x.png trevalo1-icon.png; do
 done
 
 if [ ! -f "$build/CMakeCache.txt" ]; then
-    cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTREVALO1_BUILD_TESTS=OFF
+    cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
 fi
 cmake --build "$build" --target draw_schematic
 

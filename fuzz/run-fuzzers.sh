@@ -17,7 +17,7 @@ build=build/fuzz
 cmake -S . -B "$build" -G Ninja \
   -DCMAKE_CXX_COMPILER=clang++-14 \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DTREVALO1_BUILD_FUZZ=ON -DTREVALO1_BUILD_TESTS=OFF -DTREVALO1_WARNINGS_AS_ERRORS=ON
+  -DTREVALO1_BUILD_FUZZ=ON -DBUILD_TESTING=OFF -DTREVALO1_WARNINGS_AS_ERRORS=ON
 cmake --build "$build" --target fuzz_numeric_field fuzz_format_result fuzz_touchstone
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:symbolize=1"

@@ -63,7 +63,7 @@ bash scripts/install-deps.sh screenshot
 if [[ $# -ge 1 ]]; then
     build=$1
 else
-    cmake --preset release -DTREVALO1_BUILD_TESTS=OFF >/dev/null
+    cmake --preset release -DBUILD_TESTING=OFF >/dev/null
     cmake --build --preset release
     build=build/release
 fi
