@@ -117,7 +117,9 @@ for mode in validate validate-tree; do
 done
 
 echo "== manual page"
-silent "man --warnings" env MANWIDTH=80 man --warnings -l "$root/$manpage"
+# The page itself to /dev/null: what is left are groff's and man's warnings.
+silent "man --warnings" sh -c 'MANWIDTH=80 man --warnings -l "$1" 2>&1 >/dev/null' sh \
+  "$root/$manpage"
 page="$(MANWIDTH=80 man -l "$root/$manpage" 2>/dev/null)"
 head -n 8 <<<"$page"
 
