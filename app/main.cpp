@@ -42,6 +42,8 @@ void name(QCoreApplication& app)
 {
     QCoreApplication::setApplicationName(QStringLiteral("trevalo1"));
     QCoreApplication::setApplicationVersion(QStringLiteral(TREVALO1_VERSION));
+    // Lets the desktop match the window to its menu entry, named by the id.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.example.trevalo1"));
     // Without the file Qt's own texts stay in English; the program runs all the same.
     InstallQtItalianTranslations(app);
 }

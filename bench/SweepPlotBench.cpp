@@ -6,6 +6,7 @@
 #include "SweepChart.h"
 #include "SweepDecimation.h"
 #include "SweepPlot.h"
+#include "WorkRunner.h"
 
 #include <QApplication>
 
@@ -116,7 +117,8 @@ void chartUpdate(benchmark::State& state)
 {
     CircuitState& s = searched(static_cast<std::int32_t>(state.range(0)));
     NoBox box;
-    SweepChart chart(s, box);
+    WorkRunner runner(nullptr);
+    SweepChart chart(s, box, runner);
     chart.resize(316, 232);
     chart.showSweep();
     chart.show();
@@ -136,7 +138,8 @@ void chartUpdateDecimating(benchmark::State& state)
 {
     const CircuitState& s = searched(static_cast<std::int32_t>(state.range(0)));
     NoBox box;
-    SweepChart chart(s, box);
+    WorkRunner runner(nullptr);
+    SweepChart chart(s, box, runner);
     chart.resize(316, 232);
     chart.showSweep();
     chart.show();
