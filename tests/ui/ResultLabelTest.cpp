@@ -102,6 +102,9 @@ private slots:
     void context_menu_holds_qt_entries_in_italian_and_the_exact_value();
     void copy_exact_value_puts_the_round_trip_text_on_the_clipboard_data() { addResultRows(); }
     void copy_exact_value_puts_the_round_trip_text_on_the_clipboard();
+    void accessible_selection_selects_that_range_of_the_caption_data();
+    void accessible_selection_selects_that_range_of_the_caption();
+    void accessible_selection_is_removed_and_the_cursor_placed();
 
 private:
     template <typename Widget = QWidget> Widget* find(const QString& name) const
@@ -340,6 +343,103 @@ void ResultLabelTest::copy_exact_value_puts_the_round_trip_text_on_the_clipboard
     const QString copied = QGuiApplication::clipboard()->text();
     QVERIFY2(!copied.contains(u','), qPrintable(copied));
     QVERIFY2(readsBackTo(copied, kResults[row].value(m_window->state())), qPrintable(copied));
+}
+
+void ResultLabelTest::accessible_selection_selects_that_range_of_the_caption_data()
+{
+    // On Label12's caption after the analysis, "-29.99E-01", with its
+    // first character selected before.
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("end");
+    QTest::addColumn<QString>("selected");
+    QTest::addColumn<int>("selectedStart");
+    QTest::newRow("set: the whole caption") << "set" << 0 << 0 << 10 << "-29.99E-01" << 0;
+    QTest::newRow("set: inside") << "set" << 0 << 1 << 6 << "29.99" << 1;
+    QTest::newRow("set: reversed") << "set" << 0 << 6 << 1 << "29.99" << 1;
+    QTest::newRow("set: the end past the caption") << "set" << 0 << 4 << 99 << "99E-01" << 4;
+    QTest::newRow("set: the start before the caption") << "set" << 0 << -5 << 3 << "-29" << 0;
+    QTest::newRow("set: reversed, both beyond") << "set" << 0 << 99 << -5 << "-29.99E-01" << 0;
+    QTest::newRow("set: an empty range") << "set" << 0 << 3 << 3 << "" << 0;
+    QTest::newRow("set: wholly past the end") << "set" << 0 << 12 << 20 << "" << 0;
+    QTest::newRow("set: wholly before the start") << "set" << 0 << -3 << -1 << "" << 0;
+    QTest::newRow("set: a second selection, which a label has not")
+        << "set" << 1 << 2 << 5 << "-" << 0;
+    QTest::newRow("add: inside") << "add" << 0 << 2 << 5 << "9.9" << 2;
+    QTest::newRow("add: reversed, past the end") << "add" << 0 << 20 << 7 << "-01" << 7;
+}
+
+void ResultLabelTest::accessible_selection_selects_that_range_of_the_caption()
+{
+    QFETCH(QString, how);
+    QFETCH(int, index);
+    QFETCH(int, start);
+    QFETCH(int, end);
+    QFETCH(QString, selected);
+    QFETCH(int, selectedStart);
+    runAnalysis();
+    auto* label = find<QLabel>("Label12");
+    QCOMPARE(label->text(), QStringLiteral("-29.99E-01"));
+    label->setSelection(0, 1);
+    QAccessibleTextInterface* text = QAccessible::queryAccessibleInterface(label)->textInterface();
+    QVERIFY(text);
+
+    if (how == "add")
+        text->addSelection(start, end);
+    else
+        text->setSelection(index, start, end);
+
+    QCOMPARE(label->selectedText(), selected);
+    const int count = selected.isEmpty() ? 0 : 1;
+    QCOMPARE(text->selectionCount(), count);
+    int from = -1;
+    int to = -1;
+    text->selection(0, &from, &to);
+    const int selectedEnd = selectedStart + static_cast<int>(selected.size());
+    QCOMPARE(from, selectedStart);
+    QCOMPARE(to, selectedEnd);
+    QCOMPARE(text->text(from, to), selected);
+    QCOMPARE(text->cursorPosition(), selectedEnd);
+    // There is never a second selection to report.
+    text->selection(1, &from, &to);
+    QCOMPARE(from, 0);
+    QCOMPARE(to, 0);
+}
+
+void ResultLabelTest::accessible_selection_is_removed_and_the_cursor_placed()
+{
+    runAnalysis();
+    auto* label = find<QLabel>("Label12");
+    QAccessibleTextInterface* text = QAccessible::queryAccessibleInterface(label)->textInterface();
+    QVERIFY(text);
+    text->setSelection(0, 1, 6);
+    text->removeSelection(1);
+    QCOMPARE(label->selectedText(), QStringLiteral("29.99"));
+    text->removeSelection(0);
+    QCOMPARE(label->selectedText(), QString());
+    QCOMPARE(text->selectionCount(), 0);
+
+    // A mouse selection reads back the same way.
+    const QPoint from(label->contentsRect().left() + 1, label->height() / 2);
+    const QPoint to(label->contentsRect().right() - 1, label->height() / 2);
+    QTest::mousePress(label, Qt::LeftButton, {}, from);
+    QTest::mouseMove(label, to);
+    QTest::mouseRelease(label, Qt::LeftButton, {}, to);
+    QCOMPARE(label->selectedText(), label->text());
+    int start = -1;
+    int end = -1;
+    text->selection(0, &start, &end);
+    QCOMPARE(start, 0);
+    QCOMPARE(end, 10);
+
+    // Placing the cursor ends the selection, wherever it is placed.
+    for (const int position : {4, -3, 99}) {
+        text->setSelection(0, 0, 10);
+        text->setCursorPosition(position);
+        QCOMPARE(label->selectedText(), QString());
+        QCOMPARE(text->selectionCount(), 0);
+    }
 }
 
 QTEST_MAIN(ResultLabelTest)
