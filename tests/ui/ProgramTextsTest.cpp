@@ -418,9 +418,9 @@ private slots:
 private:
     template <typename Widget = QWidget> Widget* child(const char* name) const
     {
-        return m_window->findChild<Widget*>(QString::fromLatin1(name));
+        return m_window ? m_window->findChild<Widget*>(QString::fromLatin1(name)) : nullptr;
     }
-    SweepChart* chart() const { return m_window->findChild<SweepChart*>(); }
+    SweepChart* chart() const { return m_window ? m_window->findChild<SweepChart*>() : nullptr; }
     QAction* chartAction(const char* name) const
     {
         SweepChart* view = chart();
@@ -880,9 +880,11 @@ void ProgramTextsTest::addWindowRows() const
            "Quadripolo descritto dai parametri z, alimentato alla porta 1 dal generatore di "
            "tensione E con impedenza Ze e chiuso alla porta 2 sul carico ZL; Zi e V1 alla porta 1, "
            "Zout e V2 alla porta 2");
-    auto* open = child<QPushButton>("OpenFileButton");
-    addRow(QStringLiteral("OpenFileButton: text"), open->text(), "Apri file Touchstone…");
-    addRow(QStringLiteral("OpenFileButton: tooltip"), open->toolTip(),
+    const auto* open = child<QPushButton>("OpenFileButton");
+    const QString notSeen = QString::fromLatin1(kNotSeen);
+    addRow(QStringLiteral("OpenFileButton: text"), open ? open->text() : notSeen,
+           "Apri file Touchstone…");
+    addRow(QStringLiteral("OpenFileButton: tooltip"), open ? open->toolTip() : notSeen,
            "Prende i parametri z da un file Touchstone (Ctrl+O)");
     addSeenRow(QStringLiteral("ZSourceLabel: text after the import"),
                "Da amplificatore.s2p a 1 GHz (S, 50 Ω)");
