@@ -1,5 +1,6 @@
 #include "CsvExport.h"
 #include "CircuitState.h"
+#include "FileSizeLimit.h"
 #include "LocaleGuard.h"
 #include "RecordingMessageBox.h"
 #include "Search.h"
@@ -179,6 +180,8 @@ private slots:
     void an_unwritable_path_shows_a_message_and_leaves_no_file();
     void a_cancelled_write_leaves_no_file_and_an_existing_file_untouched_data();
     void a_cancelled_write_leaves_no_file_and_an_existing_file_untouched();
+    void a_write_the_disk_cuts_short_shows_a_message_and_changes_no_file_data();
+    void a_write_the_disk_cuts_short_shows_a_message_and_changes_no_file();
     void annulla_in_the_progress_dialog_stops_the_export_and_leaves_the_old_file();
     void the_file_dialog_asks_for_a_csv_file_and_writes_it_data();
     void the_file_dialog_asks_for_a_csv_file_and_writes_it();
@@ -374,6 +377,50 @@ void CsvExportTest::a_cancelled_write_leaves_no_file_and_an_existing_file_untouc
     QVERIFY(outcome.message.isEmpty());
     const QStringList expected = existing ? QStringList{"campioni.csv"} : QStringList{};
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), expected);
+    if (existing)
+        QCOMPARE(readAll(path), QByteArray("vecchio\n"));
+}
+
+void CsvExportTest::a_write_the_disk_cuts_short_shows_a_message_and_changes_no_file_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("room");
+    QTest::addColumn<bool>("existing");
+    // A short file sits in the file's buffer until the end; a long one is
+    // cut while it is written.
+    QTest::newRow("three rows, room for 16 bytes, new file") << 3 << 16 << false;
+    QTest::newRow("three rows, room for 16 bytes, over a file") << 3 << 16 << true;
+    QTest::newRow("100000 rows, room for 4 KB, over a file") << 100000 << 4096 << true;
+}
+
+void CsvExportTest::a_write_the_disk_cuts_short_shows_a_message_and_changes_no_file()
+{
+    QFETCH(int, rows);
+    QFETCH(int, room);
+    QFETCH(bool, existing);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("campioni.csv"));
+    if (existing)
+        writeText(path, "vecchio\n");
+    const std::vector<double> values(static_cast<std::size_t>(rows), 0.125);
+    RecordingMessageBox box;
+    WorkRunner runner(nullptr);
+    CsvOutcome outcome;
+    {
+        const FileSizeLimit full(static_cast<rlim_t>(room));
+        outcome = ExportSamplesCsvTo(runner, path, {values, values, values, values}, box);
+    }
+    QCOMPARE(outcome.status, Status::Failed);
+    QCOMPARE(box.messages, QStringList{outcome.message});
+    const QString file = QStringLiteral("«%1»").arg(QDir::toNativeSeparators(path));
+    QVERIFY2(outcome.message.startsWith("Impossibile scrivere il file " + file + ": ") ||
+                 outcome.message.startsWith("Impossibile completare il file " + file + ": "),
+             qPrintable(outcome.message));
+    QVERIFY(outcome.message.endsWith(
+        QStringLiteral(". Il file non è stato salvato; un file già esistente con lo stesso nome "
+                       "non è stato modificato.")));
+    const QStringList expected = existing ? QStringList{"campioni.csv"} : QStringList{};
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), expected);
     if (existing)
         QCOMPARE(readAll(path), QByteArray("vecchio\n"));
 }

@@ -3,6 +3,7 @@
 #include "CsvExport.h"
 #include "FakeForm.h"
 #include "FaultMessages.h"
+#include "FileSizeLimit.h"
 #include "Form1.h"
 #include "FrequencyChooser.h"
 #include "FrequencyPlot.h"
@@ -108,30 +109,6 @@ QString entryText(const QAction* action)
     return action->text().section(u'\t', 0, 0).remove(u'&');
 }
 
-// Writes past this many bytes fail while it lives, as on a full disk.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_before);
-        m_handler = std::signal(SIGXFSZ, SIG_IGN); // EFBIG instead of the signal
-        rlimit limit = m_before;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_before);
-        std::signal(SIGXFSZ, m_handler);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit m_before{};
-    void (*m_handler)(int) = SIG_DFL;
-};
 
 // A modal dialog or a menu still up after this long is closed and counted,
 // so that no step hangs the test.

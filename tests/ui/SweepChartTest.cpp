@@ -1,4 +1,5 @@
 #include "SweepChart.h"
+#include "FileSizeLimit.h"
 #include "Form1.h"
 #include "HeldSearch.h"
 #include "LocaleGuard.h"
@@ -340,6 +341,19 @@ void SweepChartTest::save_image_writes_a_png_or_says_why_not()
     chosen.clear();
     action("SaveImage")->trigger();
     QCOMPARE(watcher.texts(), QStringList{});
+
+    // A disk that fills while the image is written: a small image sits in the
+    // file's buffer until the end, and must not be taken for saved then.
+    chosen = dir.filePath("piena.png");
+    {
+        const FileSizeLimit full(1024);
+        action("SaveImage")->trigger();
+    }
+    QCOMPARE(watcher.texts(),
+             QStringList{"L'immagine non è stata salvata: scrittura del file " +
+                         QDir::toNativeSeparators(chosen) + " non riuscita."});
+    QVERIFY(!QFile::exists(chosen));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"potenza.png"});
 }
 
 void SweepChartTest::export_entry_writes_the_plotted_samples()

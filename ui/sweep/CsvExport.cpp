@@ -269,6 +269,10 @@ CsvOutcome WriteSamplesCsv(const QString& path, const SampleColumns& samples,
     }
     if (cancelled(progress))
         return wasCancelled();
+    // commit() does not report a failure to write out the file's buffer, so
+    // a short file on a full disk would pass for saved.
+    if (!file.flush())
+        return writeFailed();
     if (!file.commit())
         return failed(commitMessage(path, file));
     return {CsvOutcome::Status::Written, {}};

@@ -209,7 +209,8 @@ void SweepChart::onSaveImageTriggered()
                        .arg(QDir::toNativeSeparators(path)));
         return;
     }
-    if (!image().save(&file, "PNG") || !file.commit()) {
+    // commit() does not report a failure to write out the file's buffer.
+    if (!image().save(&file, "PNG") || !file.flush() || !file.commit()) {
         m_box.show(
             QStringLiteral("L'immagine non è stata salvata: scrittura del file %1 non riuscita.")
                 .arg(QDir::toNativeSeparators(path)));
