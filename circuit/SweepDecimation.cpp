@@ -102,25 +102,40 @@ SweepColumn scanColumn(const double* p, std::int64_t first, std::int64_t last)
 
 } // namespace
 
-// By blocks: a block's extremes first, vectorised, then, only when one
-// reaches the running extreme, where it lies, from the block's end so that
-// the later of equal samples wins.
 SampleExtremes FindSampleExtremes(const double* p, std::int64_t first, std::int64_t last)
 {
     SampleExtremes x;
-    for (std::int64_t b = first; b <= last; b += kBlock) {
-        const std::int64_t n = std::min(kBlock, last - b + 1);
-        const Extremes e = blockExtremes(p + b, static_cast<std::size_t>(n));
-        if (e.high >= x.high) {
-            x.high = e.high;
-            x.highIndex = lastEqual(p, b, n, x.high, x.highIndex);
-        }
-        if (e.low <= x.low) {
-            x.low = e.low;
-            x.lowIndex = lastEqual(p, b, n, x.low, x.lowIndex);
-        }
-    }
+    if (last >= first)
+        AccumulateSampleExtremes(x, p + first, first, last - first + 1);
     return x;
+}
+
+// By blocks: a block's extremes first, vectorised, then, only when one
+// reaches the running extreme, where it lies, from the block's end so that
+// the later of equal samples wins. What x holds is the largest value and the
+// last sample equal to it (the same for the smallest), so how the samples
+// are cut into calls and blocks does not change it.
+void AccumulateSampleExtremes(SampleExtremes& x, const double* values, std::int64_t first,
+                              std::int64_t count)
+{
+    for (std::int64_t b = 0; b < count; b += kBlock) {
+        const std::int64_t n = std::min(kBlock, count - b);
+        const Extremes e = blockExtremes(values + b, static_cast<std::size_t>(n));
+        AccumulateBlockExtremes(x, values + b, first + b, n, e.low, e.high);
+    }
+}
+
+void AccumulateBlockExtremes(SampleExtremes& x, const double* values, std::int64_t first,
+                             std::int64_t count, double low, double high)
+{
+    if (high >= x.high) {
+        x.high = high;
+        x.highIndex = lastEqual(values, 0, count, x.high, x.highIndex - first) + first;
+    }
+    if (low <= x.low) {
+        x.low = low;
+        x.lowIndex = lastEqual(values, 0, count, x.low, x.lowIndex - first) + first;
+    }
 }
 
 void AppendSampleExtremes(SampleExtremes& earlier, const SampleExtremes& later)

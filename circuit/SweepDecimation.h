@@ -51,6 +51,19 @@ struct SampleExtremes
 };
 SampleExtremes FindSampleExtremes(const double* power, std::int64_t first, std::int64_t last);
 
+// Folds samples first .. first + count - 1, whose powers are values[0 ..
+// count - 1], into the extremes of the samples before them: samples fed in
+// order, in pieces of any length, give what FindSampleExtremes gives.
+void AccumulateSampleExtremes(SampleExtremes& x, const double* values, std::int64_t first,
+                              std::int64_t count);
+
+// The same for a block whose smallest and largest powers are known already
+// (NaNs passed over; +inf and -inf for a block of NaNs), as a kernel that
+// has just computed them in registers knows them: only where one of them
+// reaches the running extreme is the block searched for its sample.
+void AccumulateBlockExtremes(SampleExtremes& x, const double* values, std::int64_t first,
+                             std::int64_t count, double low, double high);
+
 // Folds the extremes of later samples into those of earlier ones: pieces of
 // a column folded in sample order give what the whole column gives.
 void AppendSampleExtremes(SampleExtremes& earlier, const SampleExtremes& later);
