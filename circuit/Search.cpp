@@ -4,6 +4,7 @@
 #include "CellOperations.h"
 #include "CircuitState.h"
 #include "CpuCount.h"
+#include "PowerScan.h"
 #include "SearchProgress.h"
 #include "SweepDecimation.h"
 
@@ -15,10 +16,17 @@
 #include <cstring>
 #include <exception>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
+
+#if defined(__x86_64__) && defined(__SSE2__)
+#include <emmintrin.h>
+#define TREVALO1_STREAMING_STORES 1
+#endif
 
 namespace {
 
@@ -75,47 +83,100 @@ void referenceSample(CircuitState& s, std::int64_t i, double half)
     }
 }
 
-// The fast sweep works on blocks of samples, two lanes at a time, in four
-// passes over small temporaries (X; Zout; r and u; IL and P): the divisions
-// of one sample depend on each other, so a pass that does one stage for many
-// samples keeps the divider busy instead of waiting for its latency. Every
-// lane does the very operations of the reference in the same order (no fused
-// or reciprocal forms), so the doubles are the same. 32 samples a block
-// measured fastest (16 to 128 tried).
+// The fast sweep works on blocks of samples, a vector of lanes at a time,
+// in four passes over small temporaries (X; Zout; r and u; IL and P): the
+// divisions of one sample depend on each other, so a pass that does one
+// stage for many samples keeps the divider busy instead of waiting for its
+// latency. Every lane does the very operations of the reference in the same
+// order (no fused or reciprocal forms), so the doubles are the same on any
+// vector width. 32 samples a block measured fastest (16 to 128 tried).
+//
+// The divider sets the pace: a 256-bit division (AVX) takes about as long
+// as a 128-bit one, so where the CPU has AVX the kernel runs on four lanes,
+// about twice as fast, else on the two of SSE2. The kernel's functions are
+// inlined into one entry per width, compiled for that width's instructions.
 using V2 = double __attribute__((vector_size(16)));
+#if defined(__x86_64__) && defined(__GNUC__)
+#define TREVALO1_WIDE_SWEEP 1
+using V4 = double __attribute__((vector_size(32)));
+#endif
+
+#define TREVALO1_KERNEL [[gnu::always_inline]] inline
+
+// The kernel's functions take and give vectors by value. Always inlined into
+// the entry of their width, no 256-bit vector crosses a call, so the
+// warning that such a call's ABI differs without AVX does not apply.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"
 
 constexpr std::int64_t kBlock = 32;
-constexpr std::int64_t kPairs = kBlock / 2;
 
-V2 splat(double x)
+template <typename V> constexpr std::int64_t kLanes = sizeof(V) / sizeof(double);
+template <typename V> constexpr std::int64_t kGroups = kBlock / kLanes<V>;
+
+template <typename V> TREVALO1_KERNEL V splat(double x)
 {
-    return V2{x, x};
+    V v{};
+    for (std::int64_t l = 0; l < kLanes<V>; ++l)
+        v[l] = x;
+    return v;
 }
 
-struct Invariants
+// What stays the same over the sweep, as doubles.
+struct InvariantValues
 {
-    V2 half, b;
-    V2 reZ11, imZ11, reZ11Squared;
-    V2 pr, pi, prReZ11, piReZ11; // z12 z21 and its products with Re(z11)
-    V2 reZ22, imZ22;
-    V2 er, ei; // E z21
+    double half, b;
+    double reZ11, imZ11, reZ11Squared;
+    double pr, pi, prReZ11, piReZ11; // z12 z21 and its products with Re(z11)
+    double reZ22, imZ22;
+    double er, ei; // E z21
 };
 
-struct BlockTemps
+template <typename V> struct Invariants
 {
-    V2 index[kPairs];
-    V2 x[kPairs];
-    V2 reZout[kPairs];
-    V2 negImZout[kPairs];
-    V2 c2[kPairs]; // z22 + ZL, the divisor of r and of u
-    V2 d2[kPairs];
-    V2 den2[kPairs];
-    V2 ur[kPairs];
-    V2 ui[kPairs];
-    V2 c4[kPairs]; // Zi + Ze, the divisor of IL
-    V2 d4[kPairs];
-    V2 den4[kPairs];
-    V2 power[kPairs];
+    V half, b;
+    V reZ11, imZ11, reZ11Squared;
+    V pr, pi, prReZ11, piReZ11;
+    V reZ22, imZ22;
+    V er, ei;
+};
+
+template <typename V> TREVALO1_KERNEL Invariants<V> spread(const InvariantValues& w)
+{
+    return {splat<V>(w.half),
+            splat<V>(w.b),
+            splat<V>(w.reZ11),
+            splat<V>(w.imZ11),
+            splat<V>(w.reZ11Squared),
+            splat<V>(w.pr),
+            splat<V>(w.pi),
+            splat<V>(w.prReZ11),
+            splat<V>(w.piReZ11),
+            splat<V>(w.reZ22),
+            splat<V>(w.imZ22),
+            splat<V>(w.er),
+            splat<V>(w.ei)};
+}
+
+template <typename V> struct BlockTemps
+{
+    static constexpr std::size_t groups = static_cast<std::size_t>(kGroups<V>);
+    V index[groups];
+    V x[groups];
+    V reZout[groups];
+    V negImZout[groups];
+    V c2[groups]; // z22 + ZL, the divisor of r and of u
+    V d2[groups];
+    V den2[groups];
+    V ur[groups];
+    V ui[groups];
+    V c4[groups]; // Zi + Ze, the divisor of IL
+    V d4[groups];
+    V den4[groups];
+    // As doubles, so the scan reads the block's powers where they are made,
+    // with their extremes, found in registers beside the divisions.
+    alignas(32) double power[kBlock];
+    double low, high;
 };
 
 // A quotient faults exactly when c^2 + d^2 is 0, not finite, or its
@@ -125,39 +186,43 @@ struct BlockTemps
 // is watched itself. Divisors are never negative, so the smallest of them
 // tells a zero; den - den is 0 for a finite value and NaN otherwise, and a
 // NaN stays in the running sum.
-struct Watch
+template <typename V> struct Watch
 {
-    V2 smallest = splat(DBL_MAX);
-    V2 nonFinite = splat(0.0);
+    V smallest = splat<V>(DBL_MAX);
+    V nonFinite = splat<V>(0.0);
 
-    void divisor(V2 den)
+    TREVALO1_KERNEL void divisor(const V& den)
     {
         smallest = den < smallest ? den : smallest;
         nonFinite += den - den;
     }
-    void value(V2 x) { nonFinite += x - x; }
-    bool clean() const
+    TREVALO1_KERNEL void value(const V& x) { nonFinite += x - x; }
+    TREVALO1_KERNEL bool clean() const
     {
-        return smallest[0] > 0.0 && smallest[1] > 0.0 && nonFinite[0] == 0.0 && nonFinite[1] == 0.0;
+        bool clean = true;
+        for (std::int64_t l = 0; l < kLanes<V>; ++l)
+            clean = clean && smallest[l] > 0.0 && nonFinite[l] == 0.0;
+        return clean;
     }
 };
 
 // Fills the temporaries; false when some sample of the block would fault.
-bool computeBlock(const Invariants& v, BlockTemps& t)
+template <typename V> TREVALO1_KERNEL bool computeBlock(const Invariants<V>& v, BlockTemps<V>& t)
 {
-    Watch watch;
-    for (std::int64_t j = 0; j < kPairs; ++j)
+    constexpr std::int64_t groups = kGroups<V>;
+    Watch<V> watch;
+    for (std::int64_t j = 0; j < groups; ++j)
         t.x[j] = ((t.index[j] - v.half) * v.b) / v.half;
-    for (std::int64_t j = 0; j < kPairs; ++j) {
-        const V2 x = t.x[j];
-        const V2 d1 = v.imZ11 + x;
-        const V2 den1 = v.reZ11Squared + d1 * d1;
-        const V2 qr = (v.prReZ11 + v.pi * d1) / den1;
-        const V2 qi = (v.piReZ11 - v.pr * d1) / den1;
-        const V2 reZout = v.reZ22 - qr;
-        const V2 imZout = v.imZ22 - qi;
-        const V2 c2 = reZout + v.reZ22;
-        const V2 d2 = v.imZ22 - imZout;
+    for (std::int64_t j = 0; j < groups; ++j) {
+        const V x = t.x[j];
+        const V d1 = v.imZ11 + x;
+        const V den1 = v.reZ11Squared + d1 * d1;
+        const V qr = (v.prReZ11 + v.pi * d1) / den1;
+        const V qi = (v.piReZ11 - v.pr * d1) / den1;
+        const V reZout = v.reZ22 - qr;
+        const V imZout = v.imZ22 - qi;
+        const V c2 = reZout + v.reZ22;
+        const V d2 = v.imZ22 - imZout;
         t.reZout[j] = reZout;
         t.negImZout[j] = -imZout;
         t.c2[j] = c2;
@@ -165,65 +230,133 @@ bool computeBlock(const Invariants& v, BlockTemps& t)
         t.den2[j] = c2 * c2 + d2 * d2;
         watch.divisor(den1);
     }
-    for (std::int64_t j = 0; j < kPairs; ++j) {
-        const V2 c2 = t.c2[j];
-        const V2 d2 = t.d2[j];
-        const V2 den2 = t.den2[j];
-        const V2 rr = (v.pr * c2 + v.pi * d2) / den2;
-        const V2 ri = (v.pi * c2 - v.pr * d2) / den2;
+    for (std::int64_t j = 0; j < groups; ++j) {
+        const V c2 = t.c2[j];
+        const V d2 = t.d2[j];
+        const V den2 = t.den2[j];
+        const V rr = (v.pr * c2 + v.pi * d2) / den2;
+        const V ri = (v.pi * c2 - v.pr * d2) / den2;
         t.ur[j] = (v.er * c2 + v.ei * d2) / den2;
         t.ui[j] = (v.ei * c2 - v.er * d2) / den2;
-        const V2 c4 = v.reZ11 - rr;
-        const V2 d4 = (v.imZ11 - ri) + t.x[j];
+        const V c4 = v.reZ11 - rr;
+        const V d4 = (v.imZ11 - ri) + t.x[j];
         t.c4[j] = c4;
         t.d4[j] = d4;
         t.den4[j] = c4 * c4 + d4 * d4;
         watch.divisor(den2);
     }
-    for (std::int64_t j = 0; j < kPairs; ++j) {
-        const V2 ur = t.ur[j];
-        const V2 ui = t.ui[j];
-        const V2 c4 = t.c4[j];
-        const V2 d4 = t.d4[j];
-        const V2 den4 = t.den4[j];
-        const V2 ilRe = (ur * c4 + ui * d4) / den4;
-        const V2 ilIm = (ui * c4 - ur * d4) / den4;
-        const V2 power = (ilRe * ilRe + ilIm * ilIm) * t.reZout[j];
-        t.power[j] = power;
+    V low = splat<V>(std::numeric_limits<double>::infinity());
+    V high = -low;
+    for (std::int64_t j = 0; j < groups; ++j) {
+        const V ur = t.ur[j];
+        const V ui = t.ui[j];
+        const V c4 = t.c4[j];
+        const V d4 = t.d4[j];
+        const V den4 = t.den4[j];
+        const V ilRe = (ur * c4 + ui * d4) / den4;
+        const V ilIm = (ui * c4 - ur * d4) / den4;
+        const V power = (ilRe * ilRe + ilIm * ilIm) * t.reZout[j];
+        std::memcpy(&t.power[kLanes<V> * j], &power, sizeof power);
+        low = power < low ? power : low;
+        high = power > high ? power : high;
         watch.divisor(den4);
         watch.value(power);
+    }
+    // Spare lanes of a short block repeat its last sample, so they change
+    // neither extreme.
+    t.low = low[0];
+    t.high = high[0];
+    for (std::int64_t l = 1; l < kLanes<V>; ++l) {
+        t.low = low[l] < t.low ? low[l] : t.low;
+        t.high = high[l] > t.high ? high[l] : t.high;
     }
     return watch.clean();
 }
 
-void fillIndices(BlockTemps& t, std::int64_t first, std::int64_t last)
+// The short last block repeats its last sample in the spare lanes, which
+// are computed but never stored.
+template <typename V>
+TREVALO1_KERNEL void fillIndices(BlockTemps<V>& t, std::int64_t first, std::int64_t last)
 {
     if (first + kBlock - 1 <= last) {
-        V2 index = {static_cast<double>(first), static_cast<double>(first + 1)};
-        for (std::int64_t j = 0; j < kPairs; ++j) {
+        V index{};
+        for (std::int64_t l = 0; l < kLanes<V>; ++l)
+            index[l] = static_cast<double>(first + l);
+        for (std::int64_t j = 0; j < kGroups<V>; ++j) {
             t.index[j] = index;
-            index += splat(2.0);
+            index += splat<V>(static_cast<double>(kLanes<V>));
         }
         return;
     }
-    // The short last block repeats its last sample in the spare lanes, which
-    // are computed but never stored.
-    for (std::int64_t j = 0; j < kPairs; ++j) {
-        t.index[j] = V2{static_cast<double>(std::min(first + 2 * j, last)),
-                        static_cast<double>(std::min(first + 2 * j + 1, last))};
+    for (std::int64_t j = 0; j < kGroups<V>; ++j) {
+        V index{};
+        for (std::int64_t l = 0; l < kLanes<V>; ++l)
+            index[l] = static_cast<double>(std::min(first + kLanes<V> * j + l, last));
+        t.index[j] = index;
     }
 }
 
-void commit(SampleArray& samples, const V2* values, std::int64_t first, std::int64_t count)
+// Where the four arrays go past the caches, a sweep's stores stream to
+// memory (non-temporal stores): a plain store first reads the line it
+// writes, and nothing reads the arrays back while the sweep runs, as the
+// scan takes the powers from the block. Below this many samples the arrays
+// stay in the caches, which plain stores keep and streaming ones give up.
+constexpr std::int64_t kStreamingSamples = std::int64_t{1} << 21;
+
+// How a chunk writes its blocks: streaming ones wait in write-combining
+// buffers, so the chunk fences them before its thread reports being done.
+class BlockWriter
 {
-    double* target = samples.data() + first;
-    if (count == kBlock) {
-        // A fixed length, so the copy is plain vector moves.
-        for (std::int64_t j = 0; j < kPairs; ++j)
-            std::memcpy(target + 2 * j, &values[j], sizeof(V2));
-        return;
+public:
+    explicit BlockWriter(bool streaming) : m_streaming(streaming) {}
+    BlockWriter(const BlockWriter&) = delete;
+    BlockWriter& operator=(const BlockWriter&) = delete;
+    ~BlockWriter()
+    {
+#ifdef TREVALO1_STREAMING_STORES
+        if (m_streaming)
+            _mm_sfence();
+#endif
     }
-    std::memcpy(target, values, at(count) * sizeof(double));
+
+    // values[0 .. count - 1] to samples first .. first + count - 1; a full
+    // block starts on a multiple of kBlock, so on a 16-byte boundary.
+    void commit(SampleArray& samples, const void* values, std::int64_t first,
+                std::int64_t count) const
+    {
+        double* target = samples.data() + first;
+        if (count != kBlock) {
+            std::memcpy(target, values, at(count) * sizeof(double));
+            return;
+        }
+#ifdef TREVALO1_STREAMING_STORES
+        if (m_streaming) {
+            const auto* source = static_cast<const double*>(values);
+            for (std::int64_t j = 0; j < kBlock; j += 2)
+                _mm_stream_pd(target + j, _mm_load_pd(source + j));
+            return;
+        }
+#endif
+        // A fixed length, so the copy is plain vector moves.
+        std::memcpy(target, values, at(kBlock) * sizeof(double));
+    }
+
+private:
+    bool m_streaming;
+};
+
+bool streamingFits(const CircuitState& s)
+{
+#ifdef TREVALO1_STREAMING_STORES
+    for (const SampleArray* array :
+         {&s.ImZeSamples, &s.ReZLSamples, &s.ImZLSamples, &s.PowerSamples})
+        if (reinterpret_cast<std::uintptr_t>(array->data()) % 16 != 0)
+            return false;
+    return s.SampleCount >= kStreamingSamples;
+#else
+    (void)s;
+    return false;
+#endif
 }
 
 // Samples between two looks at the cancel request and the other chunks: at
@@ -278,6 +411,7 @@ struct ChunkOutcome
 {
     std::int64_t faultBlock = -1; // first sample of the block that faults
     bool cancelled = false;
+    bool complete = false; // every sample written (and scanned)
     std::exception_ptr error;
 };
 
@@ -292,17 +426,24 @@ void lowerTo(std::atomic<std::int64_t>& value, std::int64_t candidate)
 struct SweepRun
 {
     CircuitState& s;
-    const Invariants& v;
+    const InvariantValues& v;
     SearchProgress* progress;
+    bool streaming;
     // The lowest block known to fault: chunks above it may stop, since
     // nothing past the fault is ever shown.
     std::atomic<std::int64_t> lowestFault{std::numeric_limits<std::int64_t>::max()};
 
     // The fast kernel over samples first .. end - 1; writes the four arrays
-    // and nothing else of the state.
-    void chunk(std::int64_t first, std::int64_t end, ChunkOutcome& outcome)
+    // and nothing else of the state. With a scan, every block's powers go
+    // through it as soon as they are made, while they are in registers and
+    // the first cache, instead of being read back from memory afterwards.
+    template <typename V>
+    TREVALO1_KERNEL void chunk(std::int64_t first, std::int64_t end, ChunkOutcome& outcome,
+                               PowerScan::Chunk* scan)
     {
-        BlockTemps t;
+        const Invariants<V> spread = ::spread<V>(v);
+        const BlockWriter writer(streaming);
+        BlockTemps<V> t;
         std::int64_t counted = first;
         for (std::int64_t block = first; block < end; block += kBlock) {
             if ((block - first) % kLookInterval == 0) {
@@ -319,42 +460,122 @@ struct SweepRun
             }
             const std::int64_t count = std::min(kBlock, end - block);
             fillIndices(t, block, end - 1);
-            if (!computeBlock(v, t)) {
+            if (!computeBlock(spread, t)) {
                 // Nothing of this block is stored; the reference finds the
                 // sample and the cause once every thread is done.
                 outcome.faultBlock = block;
                 lowerTo(lowestFault, block);
                 return;
             }
-            commit(s.ImZeSamples, t.x, block, count);
-            commit(s.ReZLSamples, t.reZout, block, count);
-            commit(s.ImZLSamples, t.negImZout, block, count);
-            commit(s.PowerSamples, t.power, block, count);
+            writer.commit(s.ImZeSamples, t.x, block, count);
+            writer.commit(s.ReZLSamples, t.reZout, block, count);
+            writer.commit(s.ImZLSamples, t.negImZout, block, count);
+            writer.commit(s.PowerSamples, t.power, block, count);
+            if (scan)
+                scan->add(t.power, block, count, t.low, t.high);
         }
+        if (scan)
+            scan->close();
+        outcome.complete = true;
         if (progress)
             progress->samplesDone.fetch_add(end - counted, std::memory_order_relaxed);
     }
 };
+
+#pragma GCC diagnostic pop
+
+// The two entries of the kernel, each compiled for its width.
+void sweepChunkNarrow(SweepRun& run, std::int64_t first, std::int64_t end, ChunkOutcome& outcome,
+                      PowerScan::Chunk* scan)
+{
+    run.chunk<V2>(first, end, outcome, scan);
+}
+
+#ifdef TREVALO1_WIDE_SWEEP
+__attribute__((target("avx"))) void sweepChunkWide(SweepRun& run, std::int64_t first,
+                                                   std::int64_t end, ChunkOutcome& outcome,
+                                                   PowerScan::Chunk* scan)
+{
+    run.chunk<V4>(first, end, outcome, scan);
+}
+#endif
+
+bool hasWideVectors()
+{
+#ifdef TREVALO1_WIDE_SWEEP
+    // Checks that the system saves the 256-bit registers too.
+    static const bool wide = __builtin_cpu_supports("avx");
+    return wide;
+#else
+    return false;
+#endif
+}
 
 int automaticThreads(std::int64_t samples, std::int64_t perThread)
 {
     return static_cast<int>(std::clamp<std::int64_t>(samples / perThread, 1, UsableCpuCount()));
 }
 
-void scanChunk(const double* powers, std::int64_t first, std::int64_t end, double& maxPower,
-               std::int64_t& maxIndex)
+void requirePowers(const CircuitState& s)
 {
-    double m = -std::numeric_limits<double>::infinity();
-    std::int64_t index = -1;
-    for (std::int64_t i = first; i < end; ++i) {
-        if (powers[i] >= m) {
-            m = powers[i];
-            index = i;
-        }
-    }
-    maxPower = m;
-    maxIndex = index;
+    const std::int64_t n = s.SampleCount;
+    if (s.PowerSamples.empty() || (n >= 0 && s.PowerSamples.size() < at(n) + 1))
+        throw std::length_error("power samples shorter than SampleCount + 1");
 }
+
+// What the scan leaves in the fields, from the extremes of samples 0 .. N:
+// the last of the largest powers, as a single pass with >= finds it. That
+// pass starts from sample 0, so a NaN there compares false with everything
+// and stays as MaxPower, MaxIndex keeping its value; other NaNs are passed
+// over by both. MaxPower is read from the array, whose bits may be -0 where
+// the extremes hold +0.
+void keepMaximum(CircuitState& s, const SampleExtremes& all)
+{
+    const double* powers = s.PowerSamples.data();
+    s.SampleIndex = s.SampleCount;
+    if (std::isnan(powers[0])) {
+        s.MaxPower = powers[0];
+        return;
+    }
+    s.MaxIndex = static_cast<std::int32_t>(all.highIndex);
+    s.MaxPower = powers[all.highIndex];
+}
+
+// The scan of powers already in the array: the chunks on their threads,
+// each read once, through the same kernel as the sweep's own scan. Chunk
+// starts are multiples of 8 samples, a cache line.
+void scanPowers(CircuitState& s, int columns, std::vector<SweepColumn>* out, int threads)
+{
+    requirePowers(s);
+    const std::int64_t n = s.SampleCount;
+    if (n < 0) {
+        // No sample to scan: only the first step of the scan is taken.
+        s.MaxPower = s.PowerSamples[0];
+        if (out)
+            out->clear();
+        return;
+    }
+    const std::int64_t samples = n + 1;
+    PowerScan scan(samples, columns, chunkStarts(samples, threads, 8));
+    const double* powers = s.PowerSamples.data();
+    runChunks(scan.chunks(), [&](std::size_t c) {
+        const std::int64_t first = scan.starts()[c];
+        PowerScan::Chunk chunk = scan.chunk(c);
+        chunk.add(powers + first, first, scan.starts()[c + 1] - first);
+        chunk.close();
+    });
+    keepMaximum(s, scan.finish(columns >= 1 ? out : nullptr));
+    if (out && columns < 1)
+        out->clear();
+}
+
+// What the sweep is asked to scan as it goes: the maximum and, with `out`,
+// that many columns.
+struct ScanRequest
+{
+    int columns = 0;
+    std::vector<SweepColumn>* out = nullptr;
+};
 
 } // namespace
 
@@ -436,7 +657,11 @@ void SweepGeneratorReactance(CircuitState& s, SearchProgress* progress)
     SweepGeneratorReactance(s, progress, SweepThreadCount(s.SampleCount));
 }
 
-void SweepGeneratorReactance(CircuitState& s, SearchProgress* progress, int threads)
+namespace {
+
+// The sweep, and with a request the scan of its powers in the same pass.
+void sweep(CircuitState& s, SearchProgress* progress, int threads, int lanes,
+           const ScanRequest* request)
 {
     const std::int64_t n = s.SampleCount;
     requireSamples(s);
@@ -456,31 +681,41 @@ void SweepGeneratorReactance(CircuitState& s, SearchProgress* progress, int thre
         SweepGeneratorReactanceReference(s);
         if (progress)
             progress->samplesDone.store(n + 1, std::memory_order_relaxed);
+        if (request)
+            scanPowers(s, request->columns, request->out, threads);
         return;
     }
-    const Invariants v{splat(half),
-                       splat(b),
-                       splat(s.ReZ11),
-                       splat(s.ImZ11),
-                       splat(s.ReZ11 * s.ReZ11),
-                       splat(pr),
-                       splat(pi),
-                       splat(pr * s.ReZ11),
-                       splat(pi * s.ReZ11),
-                       splat(s.ReZ22),
-                       splat(s.ImZ22),
-                       splat(er),
-                       splat(ei)};
+    const InvariantValues v{
+        half,    b,       s.ReZ11, s.ImZ11, s.ReZ11 * s.ReZ11, pr, pi, pr * s.ReZ11, pi * s.ReZ11,
+        s.ReZ22, s.ImZ22, er,      ei};
+    const bool wide = lanes == 4 && hasWideVectors();
 
     // Samples 0 .. N-1 through the fast kernel in static chunks, one a
-    // thread; each thread first touches the pages it fills.
-    const std::vector<std::int64_t> starts = chunkStarts(n, threads, kBlock);
+    // thread; each thread first touches the pages it fills. The scan has
+    // one chunk more, sample N, which only the reference below computes.
+    std::vector<std::int64_t> starts = chunkStarts(n, threads, kBlock);
     const std::size_t chunks = starts.size() - 1;
+    std::optional<PowerScan> scan;
+    if (request) {
+        std::vector<std::int64_t> scanStarts = starts;
+        scanStarts.push_back(n + 1);
+        scan.emplace(n + 1, request->columns, std::move(scanStarts));
+    }
     std::vector<ChunkOutcome> outcomes(chunks);
-    SweepRun run{s, v, progress};
+    SweepRun run{s, v, progress, streamingFits(s)};
     runChunks(chunks, [&](std::size_t c) {
         try {
-            run.chunk(starts[c], starts[c + 1], outcomes[c]);
+            std::optional<PowerScan::Chunk> scanned;
+            if (scan)
+                scanned.emplace(scan->chunk(c));
+            PowerScan::Chunk* scanning = scanned ? &*scanned : nullptr;
+#ifdef TREVALO1_WIDE_SWEEP
+            if (wide) {
+                sweepChunkWide(run, starts[c], starts[c + 1], outcomes[c], scanning);
+                return;
+            }
+#endif
+            sweepChunkNarrow(run, starts[c], starts[c + 1], outcomes[c], scanning);
         } catch (...) {
             outcomes[c].error = std::current_exception();
         }
@@ -508,6 +743,70 @@ void SweepGeneratorReactance(CircuitState& s, SearchProgress* progress, int thre
         referenceSample(s, i, half);
     if (progress)
         progress->samplesDone.store(n + 1, std::memory_order_relaxed);
+    if (!scan)
+        return;
+
+    // Sample N rewritten last, so scanned last. A fault always ends the run
+    // above; a chunk that stopped early without one (should the kernel's
+    // check be stricter than the reference's) left samples unscanned, which
+    // are then read back from the arrays.
+    const bool scannedAll = std::all_of(outcomes.begin(), outcomes.end(),
+                                        [](const ChunkOutcome& o) { return o.complete; });
+    if (!scannedAll) {
+        scanPowers(s, request->columns, request->out, threads);
+        return;
+    }
+    PowerScan::Chunk last = scan->chunk(chunks);
+    last.add(&s.PowerSamples[at(n)], n, 1);
+    last.close();
+    keepMaximum(s, scan->finish(request->columns >= 1 ? request->out : nullptr));
+    if (request->out && request->columns < 1)
+        request->out->clear();
+}
+
+} // namespace
+
+void SweepGeneratorReactance(CircuitState& s, SearchProgress* progress, int threads)
+{
+    sweep(s, progress, threads, SweepVectorLanes(), nullptr);
+}
+
+void SweepGeneratorReactance(CircuitState& s, SearchProgress* progress, int threads, int lanes)
+{
+    sweep(s, progress, threads, lanes, nullptr);
+}
+
+int SweepVectorLanes()
+{
+    return hasWideVectors() ? 4 : 2;
+}
+
+void SweepAndFindMaximumPower(CircuitState& s, SearchProgress* progress)
+{
+    SweepAndFindMaximumPower(s, progress, SweepThreadCount(s.SampleCount));
+}
+
+void SweepAndFindMaximumPower(CircuitState& s, SearchProgress* progress, int threads)
+{
+    const ScanRequest request;
+    sweep(s, progress, threads, SweepVectorLanes(), &request);
+}
+
+void SweepAndFindMaximumPowerAndColumns(CircuitState& s, SearchProgress* progress, int columns,
+                                        std::vector<SweepColumn>& out)
+{
+    SweepAndFindMaximumPowerAndColumns(s, progress, columns, out, SweepThreadCount(s.SampleCount));
+}
+
+void SweepAndFindMaximumPowerAndColumns(CircuitState& s, SearchProgress* progress, int columns,
+                                        std::vector<SweepColumn>& out, int threads)
+{
+    // The columns come out only with the fields: a faulted or cancelled
+    // run leaves `out` as it was, as the two calls it stands for do.
+    std::vector<SweepColumn> found;
+    const ScanRequest request{columns, &found};
+    sweep(s, progress, threads, SweepVectorLanes(), &request);
+    out = std::move(found);
 }
 
 void FindMaximumPower(CircuitState& s)
@@ -517,41 +816,7 @@ void FindMaximumPower(CircuitState& s)
 
 void FindMaximumPower(CircuitState& s, int threads)
 {
-    const std::int64_t n = s.SampleCount;
-    if (s.PowerSamples.empty() || (n >= 0 && s.PowerSamples.size() < at(n) + 1))
-        throw std::length_error("power samples shorter than SampleCount + 1");
-    const double* powers = s.PowerSamples.data();
-    double maxPower = powers[0];
-    std::int32_t maxIndex = s.MaxIndex;
-    if (threads <= 1 || n < 1 || std::isnan(powers[0])) {
-        for (std::int64_t i = 0; i <= n; ++i) {
-            if (powers[i] >= maxPower) {
-                maxPower = powers[i];
-                maxIndex = static_cast<std::int32_t>(i);
-            }
-        }
-    } else {
-        // Each chunk gives the last of its largest powers; a later chunk wins
-        // a tie, as a later sample does in one pass. A NaN is passed over in
-        // both; only a NaN at sample 0 (left to the single pass) sticks.
-        const std::vector<std::int64_t> starts = chunkStarts(n + 1, threads, 8);
-        const std::size_t chunks = starts.size() - 1;
-        std::vector<double> chunkMax(chunks);
-        std::vector<std::int64_t> chunkIndex(chunks);
-        runChunks(chunks, [&](std::size_t c) {
-            scanChunk(powers, starts[c], starts[c + 1], chunkMax[c], chunkIndex[c]);
-        });
-        for (std::size_t c = 0; c < chunks; ++c) {
-            if (chunkIndex[c] >= 0 && chunkMax[c] >= maxPower) {
-                maxPower = chunkMax[c];
-                maxIndex = static_cast<std::int32_t>(chunkIndex[c]);
-            }
-        }
-    }
-    if (n >= 0)
-        s.SampleIndex = static_cast<std::int32_t>(n);
-    s.MaxPower = maxPower;
-    s.MaxIndex = maxIndex;
+    scanPowers(s, 0, nullptr, threads);
 }
 
 void FindMaximumPowerAndColumns(CircuitState& s, int columns, std::vector<SweepColumn>& out)
@@ -562,65 +827,7 @@ void FindMaximumPowerAndColumns(CircuitState& s, int columns, std::vector<SweepC
 void FindMaximumPowerAndColumns(CircuitState& s, int columns, std::vector<SweepColumn>& out,
                                 int threads)
 {
-    const std::int64_t n = s.SampleCount;
-    if (s.PowerSamples.empty() || (n >= 0 && s.PowerSamples.size() < at(n) + 1))
-        throw std::length_error("power samples shorter than SampleCount + 1");
-    if (n < 0 || columns < 1) {
-        out.clear();
-        FindMaximumPower(s, threads);
-        return;
-    }
-    const std::int64_t samples = n + 1;
-    const std::int64_t count = std::min<std::int64_t>(columns, samples);
-    const double* powers = s.PowerSamples.data();
-
-    // The scan's chunks; a column that straddles two of them is found in
-    // pieces, one a chunk, folded in sample order afterwards.
-    const std::vector<std::int64_t> starts = chunkStarts(samples, threads, 8);
-    const std::size_t chunks = starts.size() - 1;
-    std::vector<std::int64_t> firstPiece(chunks + 1);
-    std::vector<std::int64_t> firstColumn(chunks);
-    for (std::size_t c = 0; c < chunks; ++c) {
-        firstColumn[c] = SweepColumnOf(starts[c], samples, count);
-        const std::int64_t lastColumn = SweepColumnOf(starts[c + 1] - 1, samples, count);
-        firstPiece[c + 1] = firstPiece[c] + lastColumn - firstColumn[c] + 1;
-    }
-    std::vector<SampleExtremes> pieces(at(firstPiece[chunks]));
-    runChunks(chunks, [&](std::size_t c) {
-        std::int64_t first = starts[c];
-        for (std::int64_t k = firstPiece[c]; k < firstPiece[c + 1]; ++k) {
-            const std::int64_t column = firstColumn[c] + (k - firstPiece[c]);
-            const std::int64_t end =
-                std::min(SweepColumnStart(column + 1, samples, count), starts[c + 1]);
-            pieces[at(k)] = FindSampleExtremes(powers, first, end - 1);
-            first = end;
-        }
-    });
-
-    std::vector<SampleExtremes> merged(at(count));
-    for (std::size_t c = 0; c < chunks; ++c) {
-        for (std::int64_t k = firstPiece[c]; k < firstPiece[c + 1]; ++k)
-            AppendSampleExtremes(merged[at(firstColumn[c] + (k - firstPiece[c]))], pieces[at(k)]);
-    }
-    out.resize(at(count));
-    SampleExtremes all;
-    for (std::int64_t c = 0; c < count; ++c) {
-        const std::int64_t first = SweepColumnStart(c, samples, count);
-        const SampleExtremes& e = merged[at(c)];
-        out[at(c)] = {first, SweepColumnStart(c + 1, samples, count) - 1,
-                      e.lowIndex < 0 ? first : e.lowIndex, e.highIndex < 0 ? first : e.highIndex};
-        AppendSampleExtremes(all, e);
-    }
-
-    // The last of the largest numbers, as the single pass finds it; a NaN at
-    // sample 0 sticks there, with MaxIndex as it was.
-    s.SampleIndex = static_cast<std::int32_t>(n);
-    if (std::isnan(powers[0])) {
-        s.MaxPower = powers[0];
-        return;
-    }
-    s.MaxIndex = static_cast<std::int32_t>(all.highIndex);
-    s.MaxPower = powers[all.highIndex];
+    scanPowers(s, columns, &out, threads);
 }
 
 std::uint64_t SampleArrayBytes(std::int32_t n)

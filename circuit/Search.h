@@ -28,6 +28,15 @@ void SweepGeneratorReactance(CircuitState& s, SearchProgress* progress = nullptr
 // The same on exactly that many threads (at most one a block of samples).
 void SweepGeneratorReactance(CircuitState& s, SearchProgress* progress, int threads);
 
+// The lanes of the vectors the sweep computes on: 4 where the CPU has
+// 256-bit ones (AVX), else 2. Every width gives the same bits.
+int SweepVectorLanes();
+
+// The sweep on vectors of that many lanes: 2, or 4 where SweepVectorLanes()
+// gives 4 (otherwise 2 again). So the narrower kernel can be checked on a
+// CPU that would not choose it.
+void SweepGeneratorReactance(CircuitState& s, SearchProgress* progress, int threads, int lanes);
+
 // The threads the sweep and the scan use for N samples: every usable CPU,
 // as far as each thread gets enough samples to pay for starting it.
 int SweepThreadCount(std::int32_t sampleCount);
@@ -61,6 +70,21 @@ void FindMaximumPower(CircuitState& s, int threads);
 void FindMaximumPowerAndColumns(CircuitState& s, int columns, std::vector<SweepColumn>& out);
 void FindMaximumPowerAndColumns(CircuitState& s, int columns, std::vector<SweepColumn>& out,
                                 int threads);
+
+// SweepGeneratorReactance and then FindMaximumPower, with the scan done in
+// the sweep's own pass: each block's powers are scanned as they are made,
+// so the arrays are written once and never read back. Leaves every field
+// and element bit for bit as the two calls do, faults and cancels included.
+// Runs on SweepThreadCount(SampleCount) threads, or on exactly that many.
+void SweepAndFindMaximumPower(CircuitState& s, SearchProgress* progress = nullptr);
+void SweepAndFindMaximumPower(CircuitState& s, SearchProgress* progress, int threads);
+
+// The same with FindMaximumPowerAndColumns in place of FindMaximumPower.
+// `out` is left as it was when the sweep throws.
+void SweepAndFindMaximumPowerAndColumns(CircuitState& s, SearchProgress* progress, int columns,
+                                        std::vector<SweepColumn>& out);
+void SweepAndFindMaximumPowerAndColumns(CircuitState& s, SearchProgress* progress, int columns,
+                                        std::vector<SweepColumn>& out, int threads);
 
 // Bytes the four arrays take for n samples: 4 arrays of n + 2 doubles, each
 // rounded up to its storage (SampleArray::storageBytes).
