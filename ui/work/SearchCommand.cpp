@@ -51,8 +51,7 @@ double roundHalfToEven(double value)
 
 void sweepAndScanHere(CircuitState& state)
 {
-    SweepGeneratorReactance(state);
-    FindMaximumPower(state);
+    SweepAndFindMaximumPower(state);
 }
 
 // Display phase, after a complete search only: the four captions and their
