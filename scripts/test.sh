@@ -3,7 +3,8 @@
 # headless. Exits non-zero on any failure.
 #   test.sh            the release build (preset ci)
 #   test.sh asan-ubsan the same under address and undefined-behaviour sanitizers
-#   test.sh tsan       the circuit and search command suites under the thread sanitizer
+#   test.sh tsan       the threaded suites (circuit, Touchstone, every ui suite) under the
+#                      thread sanitizer; the test preset adds .ci/tsan.supp to TSAN_OPTIONS
 set -euo pipefail
 cd "$(dirname "$0")/.."
 preset="${1:-ci}"
