@@ -1,3 +1,4 @@
+#include "CloseProbeRun.h"
 #include "Form1.h"
 #include "HeldExport.h"
 #include "HeldSearch.h"
@@ -13,10 +14,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProcess>
 #include <QProgressDialog>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
@@ -363,21 +362,7 @@ void WindowLongWorkTest::closing_the_window_during_an_export_ends_the_program_wi
 {
     QFETCH(QString, when);
     QFETCH(QString, how);
-    QProcess program;
-    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    program.start(QStringLiteral(TREVALO1_CLOSE_PROBE), {QStringLiteral("export"), when, how});
-    QVERIFY2(program.waitForFinished(120000), "the program did not end");
-    const QByteArray output = program.readAllStandardOutput();
-    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
-    QVERIFY2(program.exitCode() == 0, output.constData());
-    QVERIFY2(output.startsWith("closed during the export"), output.constData());
-    qInfo("%s", output.trimmed().constData());
-    // Far above what it takes, so that a loaded machine or a sanitizer does
-    // not fail it, and far below an export left to run.
-    const QRegularExpressionMatch took =
-        QRegularExpression(QStringLiteral("(\\d+) ms from the close")).match(output);
-    QVERIFY2(took.hasMatch(), output.constData());
-    QVERIFY2(took.captured(1).toLongLong() < 4000, output.constData());
+    verifyClosingEndsTheProgram(QStringLiteral("export"), when, how);
 }
 
 QTEST_MAIN(WindowLongWorkTest)

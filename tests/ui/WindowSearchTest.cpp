@@ -1,3 +1,4 @@
+#include "CloseProbeRun.h"
 #include "Form1.h"
 #include "HeldSearch.h"
 #include "LocaleGuard.h"
@@ -9,11 +10,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
-#include <QProcess>
 #include <QProgressBar>
 #include <QProgressDialog>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -451,21 +450,7 @@ void WindowSearchTest::closing_the_window_ends_the_program_with_status_0()
 {
     QFETCH(QString, when);
     QFETCH(QString, how);
-    QProcess program;
-    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    program.start(QStringLiteral(TREVALO1_CLOSE_PROBE), {QStringLiteral("search"), when, how});
-    QVERIFY2(program.waitForFinished(120000), "the program did not end");
-    const QByteArray output = program.readAllStandardOutput();
-    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
-    QVERIFY2(program.exitCode() == 0, output.constData());
-    QVERIFY2(output.startsWith("closed during the search"), output.constData());
-    qInfo("%s", output.trimmed().constData());
-    // Far above what it takes, so that a loaded machine or a sanitizer does
-    // not fail it, and far below a search left to run.
-    const QRegularExpressionMatch took =
-        QRegularExpression(QStringLiteral("(\\d+) ms from the close")).match(output);
-    QVERIFY2(took.hasMatch(), output.constData());
-    QVERIFY2(took.captured(1).toLongLong() < 4000, output.constData());
+    verifyClosingEndsTheProgram(QStringLiteral("search"), when, how);
 }
 
 QTEST_MAIN(WindowSearchTest)
