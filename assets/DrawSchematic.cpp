@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Draws the circuit picture and the application icon into PNG files.
 //
 //   draw_schematic <schematic.png> <icon.png> <schematic@2x.png>

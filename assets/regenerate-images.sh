@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Redraws assets/schematic.png, assets/schematic@2x.png and assets/trevalo1-icon.png.
 #
 #   assets/regenerate-images.sh [build-dir]

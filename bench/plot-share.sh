@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the bench preset and measures what the plot adds to a search click,
 # as the window does it: the chart's whole update from the columns the scan
 # found (exact curve, readout, series, one repaint) plus what finding them

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Desktop integration and the Debian package: cmake --install puts the program, its menu entry,
 # its AppStream metadata, its manual page and its icon under the prefix; cpack -G DEB packs the
 # same files for /usr, with the copyright file and the changelog that Debian's policy asks for.

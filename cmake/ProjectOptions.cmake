@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Options every target of ours links: same bits on every machine, warnings on.
 add_library(trevalo1_options INTERFACE)
 # No fused multiply-add: results must not depend on the CPU or the optimiser.

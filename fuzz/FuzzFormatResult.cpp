@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzzes FormatResult with doubles taken from the input bytes: the layout the separator fix
 // relies on, the mantissa range, the read-back error, and the exact text against an oracle
 // built from glibc's printf (correctly rounded digits; exact halves go away from zero).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzzes the field check and the reading of a checked text against independent oracles: a
 // one-line alphabet test, and a separately written prefix grammar read by the C library's
 // strtod_l under the "C" locale (which the product itself must not use). The product runs

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzzes the Touchstone reader with any bytes as a file's text: it either refuses them,
 // naming a line the text has, or gives a two-port with finite values, frequencies in order
 // and no more memory than its bound; and the same text with CRLF line ends reads the same.

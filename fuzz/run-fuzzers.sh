@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the libFuzzer targets with clang in build/fuzz, replays each committed seed corpus,
 # then fuzzes each target for a bounded time. Exits non-zero on any finding (a failed
 # property, a sanitizer report, a crash, a timeout or running out of memory).

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian packages a build needs, and the Italian locale the
 # tests run under. Only what is missing is installed.
 #   install-deps.sh build   compiler, CMake, Qt 6 (with Charts) and its Italian translations,

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Writes docs/amplificatore.s2p: the S-parameters of a small-signal FET stage
 (intrinsic y-parameters, gate and source resistances, shunt resistors at both
 ports) from 0.5 to 18 GHz, version 1, MA, 50 ohm, six significant digits, tab

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds a release, packs it with cpack -G DEB and checks the package with Debian's own tools
 # (lintian, desktop-file-validate, appstreamcli, man, hardening-check), any error or warning
 # failing; then installs it with apt-get, checks the installed files and the manual page,

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Writes, from the window under Xvfb at 96 DPI and Italian regional settings:
 #   docs/screenshot.png            after typing 50 0 50 0 into Re(Ze), Im(Ze),
 #                                  Re(ZL), Im(ZL) and clicking both buttons

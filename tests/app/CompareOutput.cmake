@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs PROGRAM with ARGS and fails unless what it prints on standard output
 # is EXPECTED's text, byte for byte, and it ends with status 0. The path it
 # was started by is written as "trevalo1".

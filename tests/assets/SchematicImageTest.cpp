@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Checks the pictures compiled into trevalo1_assets: that they are reachable through the
 // resource system from an executable linking the static library, and that the schematic has
 // its parts at the pixels the window relies on.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Starts long work in the real window, closes the window while the work
 // runs and says how long the program took from the close to the end of main.
 // First argument: the work, "search" or "export". Second: "before-dialog" or

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Linked into the ui tests only under the thread sanitizer. oneTBB is not
 // instrumented, so the sanitizer cannot see a task pass from one TBB thread
 // to another and reports every parallel_for body as a race. There TBB runs

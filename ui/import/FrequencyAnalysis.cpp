@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "FrequencyAnalysis.h"
 
 #include "CircuitState.h"
