@@ -371,9 +371,11 @@ constexpr std::int64_t kLookInterval = 65536;
 
 // Each thread takes at least this many samples: starting and joining one
 // costs tens of microseconds, while a sample of the sweep costs about 8 ns
-// and one of the scan well under 1 ns. Measured with search_bench's
-// threshold runs: two threads lose to one at N = 32768 and break even at
-// N = 65536, so the sweep stays on one thread below that.
+// on two lanes (5 ns on four) and one of the scan well under 1 ns. Measured
+// with search_bench's threshold runs: on two lanes two threads lose to one
+// at N = 32768 and break even at N = 65536, so the sweep stays on one
+// thread below that; on four, two still lose at N = 65536 (357 against
+// 327 us) and four win at 131072, so there each thread takes twice as many.
 constexpr std::int64_t kSweepSamplesPerThread = 32768;
 constexpr std::int64_t kScanSamplesPerThread = 1 << 20;
 
@@ -645,7 +647,7 @@ void SweepGeneratorReactanceReference(CircuitState& s)
 
 int SweepThreadCount(std::int32_t sampleCount)
 {
-    return automaticThreads(sampleCount, kSweepSamplesPerThread);
+    return automaticThreads(sampleCount, kSweepSamplesPerThread * (SweepVectorLanes() / 2));
 }
 
 int ScanThreadCount(std::int32_t sampleCount)
