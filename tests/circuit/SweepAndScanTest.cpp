@@ -18,6 +18,7 @@
 #include <optional>
 #include <ostream>
 #include <random>
+#include <span>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -234,6 +235,35 @@ INSTANTIATE_TEST_SUITE_P(Table, SweepOnTwoLanes,
                              return std::get<0>(row.param).name + "_" +
                                     std::to_string(std::get<1>(row.param)) + "_threads";
                          });
+
+// Past the caches and on eight threads the sweep streams its stores to
+// memory: the arrays, the fields and the columns as the reference and the
+// scans of its arrays leave them, on both vector widths.
+TEST(StreamedSweep, leaves_every_bit_as_the_reference_and_its_scans_do)
+{
+    constexpr std::int32_t n = (1 << 21) + 5;
+    CircuitState reference;
+    SetStartUpTwoPort(reference);
+    reference.SampleCount = n;
+    reference.K = 10;
+    ResetSampleArrays(reference);
+    CircuitState fused = reference;
+    CircuitState narrow = reference;
+    SweepGeneratorReactanceReference(reference);
+    FindMaximumPower(reference, 1);
+    const auto samples = static_cast<std::size_t>(n) + 1;
+    const std::vector<SweepColumn> expected =
+        DecimateSweep(std::span<const double>(reference.PowerSamples.data(), samples), 317, 1);
+
+    std::vector<SweepColumn> columns;
+    SweepAndFindMaximumPowerAndColumns(fused, nullptr, 317, columns, 8);
+    ExpectSameState(fused, reference, samples);
+    EXPECT_EQ(columns, expected);
+
+    SweepGeneratorReactance(narrow, nullptr, 8, 2);
+    FindMaximumPower(narrow, 8);
+    ExpectSameState(narrow, reference, samples);
+}
 
 // The scan of powers already in the arrays against the single pass written
 // out, on every thread count: ties at cache-line borders, signed zeros,
