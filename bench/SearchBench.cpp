@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "CircuitState.h"
 #include "CpuCount.h"
 #include "SampleStorage.h"
@@ -72,8 +73,7 @@ void sweepAndScan(benchmark::State& state)
     setDefaults(s, sampleCount(state));
     ResetSampleArrays(s);
     for (auto _ : state) {
-        SweepGeneratorReactance(s, nullptr, 1);
-        FindMaximumPower(s, 1);
+        SweepAndFindMaximumPower(s, nullptr, 1);
         benchmark::DoNotOptimize(s.MaxIndex);
     }
     countSamples(state);
@@ -93,23 +93,64 @@ void referenceSweepAndScan(benchmark::State& state)
 }
 
 // What no sweep of this arithmetic can beat: nine independent double
-// divisions per sample (one for X, two for each of the four quotients),
-// two lanes at a time, results stored into the given arrays.
+// divisions per sample (one for X, two for each of the four quotients), on
+// vectors as wide as the sweep's (SweepVectorLanes), results stored into
+// the given arrays. Past the last full vector, two lanes at a time; an odd
+// count writes one element past `end`.
 using V2 = double __attribute__((vector_size(16)));
+#if defined(__x86_64__) && defined(__GNUC__)
+using V4 = double __attribute__((vector_size(32)));
+#endif
+
+template <typename V>
+[[gnu::always_inline]] inline std::int64_t floorLanes(double* const* out, std::size_t arrays,
+                                                      std::int64_t first, std::int64_t end)
+{
+    constexpr std::int64_t lanes = sizeof(V) / sizeof(double);
+    constexpr double divisors[9] = {1.1, 1.3, 1.7, 1.9, 2.3, 2.9, 3.1, 3.7, 4.1};
+    V d[9]{};
+    V index{};
+    V step{};
+    for (std::int64_t l = 0; l < lanes; ++l) {
+        for (std::size_t k = 0; k < 9; ++k)
+            d[k][l] = divisors[k];
+        index[l] = static_cast<double>(first + l);
+        step[l] = static_cast<double>(lanes);
+    }
+    std::int64_t i = first;
+    for (; i + lanes <= end || (lanes == 2 && i < end); i += lanes) {
+        const V x = index - 5000.5;
+        const V sum = x / d[0] + x / d[1] + x / d[2] + x / d[3] + x / d[4] + x / d[5] + x / d[6] +
+                      x / d[7] + x / d[8];
+        for (std::size_t a = 0; a < arrays; ++a)
+            __builtin_memcpy(out[a] + i, &sum, sizeof sum);
+        index += step;
+    }
+    return i;
+}
+
+void floorKernelNarrow(double* const* out, std::size_t arrays, std::int64_t first, std::int64_t end)
+{
+    floorLanes<V2>(out, arrays, first, end);
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+__attribute__((target("avx"))) void floorKernelWide(double* const* out, std::size_t arrays,
+                                                    std::int64_t first, std::int64_t end)
+{
+    floorLanes<V2>(out, arrays, floorLanes<V4>(out, arrays, first, end), end);
+}
+#endif
 
 void floorKernel(double* const* out, std::size_t arrays, std::int64_t first, std::int64_t end)
 {
-    const V2 d[9] = {{1.1, 1.1}, {1.3, 1.3}, {1.7, 1.7}, {1.9, 1.9}, {2.3, 2.3},
-                     {2.9, 2.9}, {3.1, 3.1}, {3.7, 3.7}, {4.1, 4.1}};
-    V2 index = {static_cast<double>(first), static_cast<double>(first + 1)};
-    for (std::int64_t i = first; i < end; i += 2) {
-        const V2 x = index - V2{5000.5, 5000.5};
-        const V2 sum = x / d[0] + x / d[1] + x / d[2] + x / d[3] + x / d[4] + x / d[5] + x / d[6] +
-                       x / d[7] + x / d[8];
-        for (std::size_t a = 0; a < arrays; ++a)
-            __builtin_memcpy(out[a] + i, &sum, sizeof sum);
-        index += V2{2.0, 2.0};
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (SweepVectorLanes() == 4) {
+        floorKernelWide(out, arrays, first, end);
+        return;
     }
+#endif
+    floorKernelNarrow(out, arrays, first, end);
 }
 
 // One thread, one array, mapped: the arithmetic alone.
@@ -189,9 +230,9 @@ void writeArrays(double* const* out, std::int64_t first, std::int64_t end, bool 
 
 void storeArrays(SampleArray* arrays, std::int64_t n, int threads, bool streaming)
 {
-    double* const out[] = {arrays[0].data(), arrays[1].data(), arrays[2].data(),
-                           arrays[3].data()};
-    const std::vector<std::int64_t> starts = SweepChunkStarts(static_cast<std::int32_t>(n), threads);
+    double* const out[] = {arrays[0].data(), arrays[1].data(), arrays[2].data(), arrays[3].data()};
+    const std::vector<std::int64_t> starts =
+        SweepChunkStarts(static_cast<std::int32_t>(n), threads);
     std::vector<std::jthread> workers;
     for (std::size_t c = 1; c + 1 < starts.size(); ++c)
         workers.emplace_back([&out, &starts, c, streaming] {
@@ -241,7 +282,7 @@ void streamingStoreFloor(benchmark::State& state)
 }
 
 // A click as the program makes it after the first: the arrays reused, the
-// sweep and the scan on that many threads (0: as the program chooses).
+// sweep with its scan on that many threads (0: as the program chooses).
 void warmClick(benchmark::State& state)
 {
     const int threads = threadCount(state);
@@ -251,18 +292,32 @@ void warmClick(benchmark::State& state)
     SweepGeneratorReactance(s);
     for (auto _ : state) {
         ResetSampleArrays(s);
-        if (threads == 0) {
-            SweepGeneratorReactance(s);
-            FindMaximumPower(s);
-        } else {
-            SweepGeneratorReactance(s, nullptr, threads);
-            FindMaximumPower(s, threads);
-        }
+        if (threads == 0)
+            SweepAndFindMaximumPower(s);
+        else
+            SweepAndFindMaximumPower(s, nullptr, threads);
         benchmark::DoNotOptimize(s.MaxIndex);
     }
     countSamples(state);
     state.counters["held_bytes"] = static_cast<double>(HeldSampleArrayBytes(s));
     state.counters["max_rss_bytes"] = maxResidentBytes();
+}
+
+// A warm click as the two passes make it, the sweep and then the scan
+// reading the powers back: what the scan in the sweep's own pass saves.
+void warmClickTwoPasses(benchmark::State& state)
+{
+    CircuitState s;
+    setDefaults(s, sampleCount(state));
+    ResetSampleArrays(s);
+    SweepGeneratorReactance(s);
+    for (auto _ : state) {
+        ResetSampleArrays(s);
+        SweepGeneratorReactance(s);
+        FindMaximumPower(s);
+        benchmark::DoNotOptimize(s.MaxIndex);
+    }
+    countSamples(state);
 }
 
 // The first click: fresh arrays from the system, with their page faults.
@@ -273,13 +328,10 @@ void firstClick(benchmark::State& state)
         CircuitState s;
         setDefaults(s, sampleCount(state));
         ResetSampleArrays(s);
-        if (threads == 0) {
-            SweepGeneratorReactance(s);
-            FindMaximumPower(s);
-        } else {
-            SweepGeneratorReactance(s, nullptr, threads);
-            FindMaximumPower(s, threads);
-        }
+        if (threads == 0)
+            SweepAndFindMaximumPower(s);
+        else
+            SweepAndFindMaximumPower(s, nullptr, threads);
         benchmark::DoNotOptimize(s.MaxIndex);
     }
     countSamples(state);
@@ -393,6 +445,13 @@ int main(int argc, char** argv)
                 benchmark->Args({n, t})->Unit(benchmark::kMillisecond);
                 if (n >= 100000000)
                     benchmark->Iterations(t < 4 ? 1 : 3);
+            }
+            if (t == all) {
+                auto* benchmark =
+                    benchmark::RegisterBenchmark("warmClickTwoPasses", warmClickTwoPasses);
+                benchmark->Args({n, t})->Unit(benchmark::kMillisecond);
+                if (n >= 100000000)
+                    benchmark->Iterations(3);
             }
             // The stores alone, warm (0) and fresh (1).
             for (const std::int64_t fresh : {0, 1}) {

@@ -1,9 +1,13 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the bench preset, runs the search benchmark once and prints its
 # table and targets (all as ratios within the same run):
 #   first click at N = 10^8 <= 1.5 x the parallel floor (same threads, fresh
-#   huge-page arrays); warm click <= 1.3 x the parallel floor; the one-thread
-#   sweep + scan <= 1.4 x the nine-division floor and >= 3 x faster than the
+#   huge-page arrays); warm click <= 1.3 x the parallel floor; on all cores,
+#   the warm click <= 1.3 x the plain stores of the four arrays alone and the
+#   first click <= 1.3 x the same stores into fresh arrays; the one-thread
+#   sweep + scan <= 1.4 x the nine-division floor (on vectors as wide as the
+#   sweep's) and >= 3 x faster than the
 #   reference; a click at N = 10^4 <= 1.1 x the one-thread click on
 #   zero-filled arrays; the arrays hold their storage and no more, and after
 #   a search at the largest N and one at 10^4 the process keeps tens of MB.
@@ -35,6 +39,9 @@ for r in runs:
     name = parts[0]
     n = int(parts[1])
     threads = int(parts[2]) if len(parts) > 2 and parts[2].isdigit() else None
+    # The store floors: warm (0) or fresh (1) arrays, as a name of their own.
+    if name.endswith("StoreFloor") and len(parts) > 3 and parts[3].isdigit():
+        name += ("Fresh", "Warm")[parts[3] == "0"]
     median[(name, n, threads)] = r["real_time"] * scale[r["time_unit"]]
     counters[(name, n, threads)] = r
 
@@ -63,6 +70,19 @@ for n in sizes:
         f = median[("parallelFloor", n, t)]
         print(f"  {t:>7d}  {cells[0]:>16s}  {cells[1]:>16s}  {cells[2]:>16s}"
               f"  {median[('firstClick', n, t)] / f:11.2f}  {median[('warmClick', n, t)] / f:10.2f}")
+    two = ("warmClickTwoPasses", n, all_threads)
+    if two in median:
+        print(f"  warm click as two passes (sweep, then scan), {all_threads} threads:"
+              f" {median[two] / 1e6:.2f} ms")
+    print(f"  the stores alone, ms: plain and streaming, warm and fresh arrays")
+    print(f"  {'threads':>7s}  {'plain warm':>10s}  {'stream warm':>11s}  {'plain fresh':>11s}"
+          f"  {'stream fresh':>12s}  {'warm click/plain warm':>21s}  {'first click/plain fresh':>23s}")
+    for t in threads:
+        w = median[("plainStoreFloorWarm", n, t)]
+        f = median[("plainStoreFloorFresh", n, t)]
+        print(f"  {t:>7d}  {w / 1e6:10.2f}  {median[('streamingStoreFloorWarm', n, t)] / 1e6:11.2f}"
+              f"  {f / 1e6:11.2f}  {median[('streamingStoreFloorFresh', n, t)] / 1e6:12.2f}"
+              f"  {median[('warmClick', n, t)] / w:21.2f}  {median[('firstClick', n, t)] / f:23.2f}")
 
 print()
 print("threads the program chooses against one thread (warm click, us)")
@@ -90,6 +110,13 @@ for n in sizes:
     target(f"warm click / parallel floor, N = {n:.0e}, {all_threads} threads",
            median[("warmClick", n, all_threads)] / median[("parallelFloor", n, all_threads)],
            1.3, True)
+if big >= 100000000:
+    target(f"warm click / plain stores, warm, N = {big:.0e}, {all_threads} threads",
+           median[("warmClick", big, all_threads)]
+           / median[("plainStoreFloorWarm", big, all_threads)], 1.3, True)
+    target(f"first click / plain stores, fresh, N = {big:.0e}, {all_threads} threads",
+           median[("firstClick", big, all_threads)]
+           / median[("plainStoreFloorFresh", big, all_threads)], 1.3, True)
 for n in (10000, 1000000, 10000000):
     fast = per_sample(("sweepAndScan", n, None))
     target(f"one-thread sweep / division floor, N = {n}",
