@@ -7,8 +7,8 @@
 #   the warm click <= 1.3 x the plain stores of the four arrays alone and the
 #   first click <= 1.3 x the same stores into fresh arrays; the one-thread
 #   sweep + scan <= 1.4 x the nine-division floor (on vectors as wide as the
-#   sweep's) and >= 3 x faster than the
-#   reference; a click at N = 10^4 <= 1.1 x the one-thread click on
+#   sweep's) and >= 3 x faster than the reference; a click at N = 10^4
+#   <= 1.1 x the one-thread click on
 #   zero-filled arrays; the arrays hold their storage and no more, and after
 #   a search at the largest N and one at 10^4 the process keeps tens of MB.
 # N = 10^8 needs about 7.5 GB available and is skipped with a message below
