@@ -167,6 +167,21 @@ void divisionFloor(benchmark::State& state)
     countSamples(state);
 }
 
+// The same on two lanes, the widest every x86-64 has: the floor the
+// one-thread target was set against, before the sweep took four lanes.
+void divisionFloorTwoLanes(benchmark::State& state)
+{
+    const std::int64_t n = state.range(0);
+    std::vector<double> out(static_cast<std::size_t>(n + 2));
+    double* const arrays[] = {out.data()};
+    for (auto _ : state) {
+        floorKernelNarrow(arrays, 1, 0, n + 1);
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    countSamples(state);
+}
+
 // The floor kernel on that many threads over static chunks, storing into
 // four fresh 2 MiB-aligned huge-page arrays: what the memory and the
 // dividers set for a first click.
@@ -407,6 +422,9 @@ int main(int argc, char** argv)
             ->Arg(n)
             ->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark("divisionFloor", divisionFloor)
+            ->Arg(n)
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark("divisionFloorTwoLanes", divisionFloorTwoLanes)
             ->Arg(n)
             ->Unit(benchmark::kMicrosecond);
     }

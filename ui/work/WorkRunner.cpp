@@ -104,15 +104,13 @@ std::unique_ptr<QProgressDialog> makeProgressDialog(QWidget* window, const LongW
 
 void SweepAndScan(CircuitState& state, SearchProgress& progress)
 {
-    SweepGeneratorReactance(state, &progress);
-    FindMaximumPower(state);
+    SweepAndFindMaximumPower(state, &progress);
 }
 
 void SweepScanAndFindColumns(CircuitState& state, SearchProgress& progress, ScannedColumns& columns)
 {
     columns.columns.clear();
-    SweepGeneratorReactance(state, &progress);
-    FindMaximumPowerAndColumns(state, columns.requested, columns.columns);
+    SweepAndFindMaximumPowerAndColumns(state, &progress, columns.requested, columns.columns);
 }
 
 WorkRunner::WorkRunner(QWidget* window) : m_window(window), m_work(SweepAndScan) {}

@@ -21,12 +21,12 @@ class QWidget;
 // and stopping at a cancel; throws what they throw.
 using SearchWork = std::function<void(CircuitState&, SearchProgress&)>;
 
-// A runner's work unless it is given another: SweepGeneratorReactance, then
-// FindMaximumPower.
+// A runner's work unless it is given another: SweepGeneratorReactance with
+// FindMaximumPower done in the sweep's own pass.
 void SweepAndScan(CircuitState& state, SearchProgress& progress);
 
 // The window's work: the same, the scan also finding the plot's columns
-// (their count in columns.requested) in its one pass over the powers.
+// (their count in columns.requested) as the sweep makes the powers.
 void SweepScanAndFindColumns(CircuitState& state, SearchProgress& progress,
                              ScannedColumns& columns);
 
