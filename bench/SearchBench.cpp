@@ -154,32 +154,30 @@ void floorKernel(double* const* out, std::size_t arrays, std::int64_t first, std
 }
 
 // One thread, one array, mapped: the arithmetic alone.
-void divisionFloor(benchmark::State& state)
+void runDivisionFloor(benchmark::State& state,
+                      void (*kernel)(double* const*, std::size_t, std::int64_t, std::int64_t))
 {
     const std::int64_t n = state.range(0);
     std::vector<double> out(static_cast<std::size_t>(n + 2));
     double* const arrays[] = {out.data()};
     for (auto _ : state) {
-        floorKernel(arrays, 1, 0, n + 1);
+        kernel(arrays, 1, 0, n + 1);
         benchmark::DoNotOptimize(out.data());
         benchmark::ClobberMemory();
     }
     countSamples(state);
 }
 
+void divisionFloor(benchmark::State& state)
+{
+    runDivisionFloor(state, floorKernel);
+}
+
 // The same on two lanes, the widest every x86-64 has: the floor the
 // one-thread target was set against, before the sweep took four lanes.
 void divisionFloorTwoLanes(benchmark::State& state)
 {
-    const std::int64_t n = state.range(0);
-    std::vector<double> out(static_cast<std::size_t>(n + 2));
-    double* const arrays[] = {out.data()};
-    for (auto _ : state) {
-        floorKernelNarrow(arrays, 1, 0, n + 1);
-        benchmark::DoNotOptimize(out.data());
-        benchmark::ClobberMemory();
-    }
-    countSamples(state);
+    runDivisionFloor(state, floorKernelNarrow);
 }
 
 // The floor kernel on that many threads over static chunks, storing into
