@@ -701,10 +701,8 @@ void ProgramTextsTest::seeTheImageFaults()
         record(QStringLiteral("image not created"), oneMessage(watcher.texts()));
     }
     {
-        // Large enough that the image is written, not held in the file's buffer.
-        const QSize size = view->size();
-        view->resize(1600, 1200);
-        QTest::qWait(50);
+        // The image stays in the file's buffer, so the failure comes at the
+        // end: a failure inside libpng leaks Qt's row image.
         view->setImageFileChooser([full](QWidget*) { return full; });
         ModalBoxWatcher watcher;
         {
@@ -712,7 +710,6 @@ void ProgramTextsTest::seeTheImageFaults()
             chartAction("SaveImage")->trigger();
         }
         record(QStringLiteral("image not written"), oneMessage(watcher.texts()));
-        view->resize(size);
     }
 }
 
