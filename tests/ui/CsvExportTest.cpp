@@ -2,6 +2,7 @@
 #include "CsvExport.h"
 #include "CircuitState.h"
 #include "FileSizeLimit.h"
+#include "HeldExport.h"
 #include "LocaleGuard.h"
 #include "RecordingMessageBox.h"
 #include "Search.h"
@@ -439,10 +440,12 @@ void CsvExportTest::annulla_in_the_progress_dialog_stops_the_export_and_leaves_t
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("campioni.csv"));
     writeText(path, "vecchio\n");
-    // Long enough that the dialog shows: many seconds of rows.
-    std::vector<double> values(20000000);
+    // The write waits for the cancel, however fast the disk: the dialog
+    // always shows first. Then the real write meets the cancel.
+    std::vector<double> values(100000);
     for (std::size_t i = 0; i < values.size(); ++i)
         values[i] = static_cast<double>(i) / 3;
+    HeldExport held;
 
     QString title, label, cancelText;
     QWidget* parent = nullptr;
@@ -478,7 +481,7 @@ void CsvExportTest::annulla_in_the_progress_dialog_stops_the_export_and_leaves_t
     RecordingMessageBox box;
     WorkRunner runner(&window);
     const CsvOutcome outcome =
-        ExportSamplesCsvTo(runner, path, {values, values, values, values}, box);
+        ExportSamplesCsvTo(runner, path, {values, values, values, values}, box, held.writer());
     // A click kept back until the export ended would arrive now.
     QTest::qWait(50);
     QCOMPARE(outcome.status, Status::Cancelled);
