@@ -55,7 +55,7 @@ void fillZBoxes(FormAccess& form, const ZConversion& conversion)
 bool RunImportCommand(FormAccess& form, MessageBox& box, WorkRunner& runner,
                       const ImportRequest& request, const FrequencyChoice& choose,
                       const std::function<std::uint64_t()>& availableMemory,
-                      const TouchstoneReader& read)
+                      const TouchstoneReader& read, ImportedTwoPort* imported)
 {
     if (request.path.isEmpty()) {
         box.show(FrequencyWithoutFileMessage());
@@ -135,6 +135,14 @@ bool RunImportCommand(FormAccess& form, MessageBox& box, WorkRunner& runner,
 
     const FrequencyAnalysis& row = rows[*chosen];
     fillZBoxes(form, row.conversion);
-    form.setZSource(ZSourceText(file, row.frequencyHz, fileName));
+    const QString source = ZSourceText(file, row.frequencyHz, fileName);
+    form.setZSource(source);
+    if (imported) {
+        imported->fileName = fileName;
+        imported->source = source;
+        imported->referenceOhm = file.referenceOhm;
+        imported->chosen = *chosen;
+        imported->rows = std::move(rows);
+    }
     return true;
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "FrequencyAnalysis.h"
+#include "ImportedTwoPort.h"
 #include "TouchstoneFile.h"
 
 #include <QString>
@@ -40,8 +41,9 @@ struct ImportRequest
 // frequency asked for or lets the user choose one, and writes its z into
 // Text1..Text8 with the source label. Every refusal is one message in the
 // box, and then no box, caption or label has changed. True when the boxes
-// were filled.
+// were filled; then imported, when given, holds the file's frequencies.
 bool RunImportCommand(FormAccess& form, MessageBox& box, WorkRunner& runner,
                       const ImportRequest& request, const FrequencyChoice& choose,
                       const std::function<std::uint64_t()>& availableMemory,
-                      const TouchstoneReader& read = ReadTouchstoneFile);
+                      const TouchstoneReader& read = ReadTouchstoneFile,
+                      ImportedTwoPort* imported = nullptr);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "SweepReadout.h"
 
+#include "OptimumTexts.h"
 #include "ResultFormat.h"
 
 #include <algorithm>
@@ -46,17 +47,12 @@ QString SweepReadoutText(const SweepSummary& summary)
         return text;
     }
     case OptimumVerdict::PotentiallyUnstable:
-        return QStringLiteral("Nessun massimo finito: il quadripolo è potenzialmente instabile "
-                              "(K ≤ 1) e il massimo campionato dipende da N.");
     case OptimumVerdict::NonPositiveR11:
-        return QStringLiteral("Nessun massimo finito: la parte reale di z11 non è positiva "
-                              "(Re(z11) ≤ 0) e il massimo campionato dipende da N.");
     case OptimumVerdict::NonPositiveR22:
-        return QStringLiteral("Nessun massimo finito: la parte reale di z22 non è positiva "
-                              "(Re(z22) ≤ 0) e il massimo campionato dipende da N.");
+        return NoFiniteOptimumReason(o.verdict) +
+               QStringLiteral(" e il massimo campionato dipende da N.");
     case OptimumVerdict::OutOfRange:
         break;
     }
-    return QStringLiteral("Ottimo esatto non calcolabile: i valori in gioco escono dal campo "
-                          "dei numeri in virgola mobile.");
+    return OptimumOutOfRangeText();
 }

@@ -6,6 +6,7 @@
 #include "Form1Controls.h"
 #include "FrequencyChooser.h"
 #include "ImportCommand.h"
+#include "MatchingDialog.h"
 #include "ResultLabel.h"
 #include "SchematicView.h"
 #include "SearchCommand.h"
@@ -258,6 +259,24 @@ Form1::Form1(QWidget* parent)
     openAction->setShortcutContext(Qt::WindowShortcut);
     addAction(openAction);
     connect(openAction, &QAction::triggered, this, &Form1::onOpenFileTriggered);
+    // Like the file button: out of the Tab chain, with a key of its own that
+    // no standard shortcut uses.
+    auto* matching = new QPushButton(QStringLiteral("Rete di adattamento…"), this);
+    matching->setObjectName(QStringLiteral("MatchingButton"));
+    matching->setGeometry(pixels(kMatchingAt));
+    matching->setFont(windowFont(Size::Small));
+    matching->setFocusPolicy(Qt::NoFocus);
+    matching->setAutoDefault(false);
+    matching->setToolTip(QStringLiteral("Realizza l'ottimo con i componenti: l'elemento del "
+                                        "generatore e la rete di adattamento del carico (Ctrl+M)"));
+    matching->setAccessibleName(QStringLiteral("Rete di adattamento"));
+    connect(matching, &QPushButton::clicked, this, &Form1::onMatchingTriggered);
+    auto* matchingAction = new QAction(this);
+    matchingAction->setObjectName(QStringLiteral("MatchingAction"));
+    matchingAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
+    matchingAction->setShortcutContext(Qt::WindowShortcut);
+    addAction(matchingAction);
+    connect(matchingAction, &QAction::triggered, this, &Form1::onMatchingTriggered);
     m_zSource = addLabel(this, "ZSourceLabel", kZSourceAt, "", Size::Small, Qt::AlignLeft,
                          Border::None, kActiveBorderColour);
     m_zSource->setAccessibleName(QStringLiteral("Origine dei parametri z"));
@@ -377,9 +396,31 @@ void Form1::openFile(const QString& path, const std::optional<QString>& frequenc
             return std::nullopt;
         return chooser.chosenRow();
     };
-    RunImportCommand(*this, m_messageBox, m_workRunner, ImportRequest{path, frequency}, choose,
-                     SystemAvailableMemory,
-                     m_readTouchstone ? m_readTouchstone : TouchstoneReader(ReadTouchstoneFile));
+    auto imported = std::make_shared<ImportedTwoPort>();
+    if (RunImportCommand(*this, m_messageBox, m_workRunner, ImportRequest{path, frequency}, choose,
+                         SystemAvailableMemory,
+                         m_readTouchstone ? m_readTouchstone : TouchstoneReader(ReadTouchstoneFile),
+                         imported.get()))
+        m_imported = std::move(imported);
+}
+
+std::optional<MatchingSource> Form1::matchingSource() const
+{
+    if (!m_imported || m_zSource->text().isEmpty())
+        return std::nullopt;
+    // The rows live as long as the window keeps the file, or a dialog uses them.
+    std::shared_ptr<const std::vector<FrequencyAnalysis>> rows(m_imported, &m_imported->rows);
+    return MatchingSource{m_imported->source, m_imported->rows[m_imported->chosen].frequencyHz,
+                          m_imported->referenceOhm[1], std::move(rows)};
+}
+
+void Form1::onMatchingTriggered()
+{
+    CircuitState twoPort;
+    if (!ReadMatchingTwoPort(*this, m_state, m_messageBox, twoPort))
+        return;
+    MatchingDialog dialog(twoPort, matchingSource(), this);
+    dialog.exec();
 }
 
 void Form1::onOpenFileTriggered()
@@ -399,6 +440,7 @@ void Form1::onZBoxEdited()
 {
     // Typed by hand: the z no longer come from the file.
     m_zSource->clear();
+    m_imported.reset();
 }
 
 void Form1::dragEnterEvent(QDragEnterEvent* event)

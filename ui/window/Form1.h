@@ -4,6 +4,8 @@
 #include "CircuitState.h"
 #include "FormAccess.h"
 #include "ImportCommand.h"
+#include "ImportedTwoPort.h"
+#include "MatchingCommand.h"
 #include "MessageBox.h"
 #include "WorkRunner.h"
 #include "SweepDecimation.h"
@@ -11,6 +13,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QLabel;
@@ -42,6 +45,8 @@ public:
     void setOpenFileChooser(std::function<QString(QWidget*)> choose);
     // Test seam: how files are read; an empty one restores ReadTouchstoneFile.
     void setTouchstoneReader(TouchstoneReader read);
+    // The file the z boxes came from while the source label says so.
+    std::optional<MatchingSource> matchingSource() const;
 
     const CircuitState& state() const { return m_state; }
     // Where long work runs (the search, a file read, an export); tests slow
@@ -58,6 +63,7 @@ private slots:
     void onCommand1Clicked();
     void onCommand2Clicked();
     void onOpenFileTriggered();
+    void onMatchingTriggered();
     void onZBoxEdited();
 
 private:
@@ -74,6 +80,8 @@ private:
     // only its fixed controls.
     SweepChart* m_sweepChart = nullptr;
     QLabel* m_zSource = nullptr;
+    // Kept with the source label, and dropped with it.
+    std::shared_ptr<const ImportedTwoPort> m_imported;
     std::function<QString(QWidget*)> m_chooseOpenFile;
     TouchstoneReader m_readTouchstone;
 };

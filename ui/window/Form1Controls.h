@@ -66,6 +66,11 @@ constexpr Rect kSweepChartAt{9735, 120, 4740, 3480};
 constexpr Rect kOpenFileAt{4680, 3180, 2055, 375};
 constexpr Rect kZSourceAt{240, 9420, 6735, 735};
 
+// From the optimum to the parts: in the free area right of the analysis's
+// results, in the column of Im(Zout) and level with P, below Label27 and
+// above Label42.
+constexpr Rect kMatchingAt{11400, 6480, 2055, 375};
+
 constexpr ControlRow kSchematicAndHeadings[] = {
     {"Picture1", Kind::Picture, {360, 120, 9255, 2895}, "", Size::Small, Look::Sunken, nullptr},
     {"Label1", Kind::Label, {7080, 3120, 615, 255}, "Dati:", Size::Large, Look::Plain, nullptr},
@@ -279,7 +284,8 @@ static_assert(isWholePixels(kClientArea) && allWholePixels(kSchematicAndHeadings
                   allWholePixels(kImpedances) && allWholePixels(kAnalysisButton) &&
                   allWholePixels(kAnalysisResults) && allWholePixels(kPowerUnit) &&
                   allWholePixels(kSearch) && isWholePixels(kSweepChartAt) &&
-                  isWholePixels(kOpenFileAt) && isWholePixels(kZSourceAt),
+                  isWholePixels(kOpenFileAt) && isWholePixels(kZSourceAt) &&
+                  isWholePixels(kMatchingAt),
               "every position must fall on a whole pixel at 96 DPI");
 
 } // namespace Form1Controls

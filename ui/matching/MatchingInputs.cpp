@@ -1,0 +1,72 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "MatchingInputs.h"
+
+#include "FrequencyText.h"
+#include "ResultFormat.h"
+
+#include <charconv>
+#include <cmath>
+#include <string>
+
+FieldReading ReadDesignFrequency(const QString& text)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return {std::nullopt, QStringLiteral("Scrivi la frequenza a cui realizzare l'ottimo, "
+                                             "ad es. 1.5GHz.")};
+    const std::optional<double> hz = ParseFrequency(trimmed.toStdString());
+    // A frequency that is a number but negative is told so, not called unreadable.
+    if (!hz && trimmed.startsWith(QLatin1Char('-')) && ParseFrequency(trimmed.mid(1).toStdString()))
+        return {std::nullopt, QStringLiteral("La frequenza deve essere maggiore di zero.")};
+    if (!hz || !std::isfinite(*hz))
+        return {std::nullopt,
+                QStringLiteral("La frequenza «%1» non è valida. Scrivila in hertz, con il punto "
+                               "come separatore decimale, anche con l'unità: 1.5GHz, 750MHz, 1e9.")
+                    .arg(trimmed)};
+    if (!(*hz > 0.0))
+        return {std::nullopt, QStringLiteral("La frequenza deve essere maggiore di zero.")};
+    return {hz, {}};
+}
+
+FieldReading ReadLoadResistance(const QString& text)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return {std::nullopt, QStringLiteral("Scrivi la resistenza di carico R0 in ohm, ad es. 50.")};
+    const std::string utf8 = trimmed.toStdString();
+    const char* begin = utf8.data();
+    const char* end = begin + utf8.size();
+    if (begin != end && *begin == '+')
+        ++begin;
+    double value = 0.0;
+    const auto parsed = std::from_chars(begin, end, value);
+    // from_chars also reads "inf" and "nan", which are no resistance.
+    const bool number = parsed.ec == std::errc() && parsed.ptr == end &&
+                        utf8.find_first_of("iInN") == std::string::npos;
+    if (!number || !std::isfinite(value))
+        return {std::nullopt,
+                QStringLiteral("R0 «%1» non è valida. Scrivi un numero di ohm con il punto come "
+                               "separatore decimale, anche in forma esponenziale: 50, 75, 1.2E3.")
+                    .arg(trimmed)};
+    if (!(value > 0.0))
+        return {std::nullopt, QStringLiteral("R0 deve essere maggiore di zero.")};
+    return {value, {}};
+}
+
+QString DesignFrequencyText(double hz)
+{
+    static constexpr struct
+    {
+        double scale;
+        const char* unit;
+    } kUnits[] = {{1e9, "GHz"}, {1e6, "MHz"}, {1e3, "kHz"}, {1.0, "Hz"}};
+    for (const auto& u : kUnits) {
+        if (hz < u.scale && u.scale != 1.0)
+            continue;
+        const QString text =
+            ShortestRoundTrip(hz / u.scale) + QLatin1Char(' ') + QLatin1String(u.unit);
+        if (ParseFrequency(text.toStdString()) == hz)
+            return text;
+    }
+    return ShortestRoundTrip(hz) + QStringLiteral(" Hz");
+}

@@ -1,0 +1,48 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "DesignEvaluation.h"
+
+#include <QString>
+#include <QWidget>
+
+class QAbstractAxis;
+class QChart;
+class QChartView;
+class QLineSeries;
+
+// The load power with a network's parts against a file's frequencies,
+// beside Pmax(f) where it is finite, with a vertical line at the design
+// frequency. The frequency axis is logarithmic over more than a decade, in
+// Hz, kHz, MHz or GHz after the largest frequency, as the chooser's; the
+// power axis too when the values span more than two decades.
+class MatchingPowerPlot final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit MatchingPowerPlot(QWidget* parent = nullptr);
+
+    // partsName names the parts' curve ("P con i valori E24").
+    void setCurves(const PowerOverFrequency& curves, double designHz, const QString& partsName);
+    void clear();
+
+    bool isLogarithmic() const { return m_logarithmic; }
+    qsizetype powerPointCount() const { return m_powerPoints; }
+    qsizetype maxPowerPointCount() const { return m_maxPowerPoints; }
+    double markerFrequencyHz() const { return m_markerHz; }
+    QString frequencyUnit() const { return m_unit; }
+    const QChart* chart() const { return m_chart; }
+
+private:
+    void addCurve(const QList<QList<QPointF>>& runs, const QString& name, QRgb colour,
+                  QAbstractAxis* x, QAbstractAxis* y);
+
+    QChart* m_chart;
+    QChartView* m_view;
+    bool m_logarithmic = false;
+    qsizetype m_powerPoints = 0;
+    qsizetype m_maxPowerPoints = 0;
+    double m_markerHz = 0.0;
+    QString m_unit;
+};

@@ -1,0 +1,140 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "SpiceNetlist.h"
+
+#include "ResultFormat.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <array>
+#include <charconv>
+#include <cmath>
+
+namespace {
+
+// 17 significant digits: the double itself, whatever reads it back.
+std::string value(double v)
+{
+    std::array<char, 64> buffer{};
+    const auto written = std::to_chars(buffer.data(), buffer.data() + buffer.size(), v,
+                                       std::chars_format::scientific, 16);
+    return {buffer.data(), written.ptr};
+}
+
+std::string shortest(double v)
+{
+    return ShortestRoundTrip(v).toStdString();
+}
+
+// A comment is one line: a newline in a file name would start a netlist line.
+std::string commentText(const QString& text)
+{
+    std::string out = text.toStdString();
+    for (char& c : out) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+            c = ' ';
+    }
+    return out;
+}
+
+char letter(PartKind kind)
+{
+    return kind == PartKind::Inductor ? 'L' : 'C';
+}
+
+QString fileText(const QString& path)
+{
+    return QStringLiteral("«%1»").arg(QDir::toNativeSeparators(path));
+}
+
+QString cause(const QSaveFile& file)
+{
+    const QString text = file.errorString();
+    return text.isEmpty() ? QStringLiteral("errore sconosciuto") : text;
+}
+
+const QString kNothingChanged =
+    QStringLiteral(" La netlist non è stata salvata; un file già esistente con lo stesso nome non "
+                   "è stato modificato.");
+
+} // namespace
+
+std::string SpiceNetlistText(const PartSet& parts, const NetlistNotes& notes)
+{
+    std::string t;
+    t += "* Trevalo1: massima potenza ottenibile da un quadripolo, l'ottimo con i componenti\n";
+    t += "* Parametri z: " + commentText(notes.source) + "\n";
+    t += "* f = " + shortest(notes.frequencyHz) + " Hz\n";
+    t += "* R0 = " + shortest(notes.r0) + " Ohm\n";
+    t += "* X* = " + shortest(notes.reactance) + " Ohm (Ze = jX*)\n";
+    t += "* ZL = " + shortest(notes.load.real()) + (std::signbit(notes.load.imag()) ? " - j" : " + j") +
+         shortest(std::fabs(notes.load.imag())) + " Ohm\n";
+    t += "* Pmax = " + shortest(notes.maxPower) + " W\n";
+    t += "* Rete dalla porta 2: " + commentText(notes.network) + "; valori " +
+         commentText(notes.values) + "\n";
+    t += "*\n";
+    t += "* GENERATORE: tra la sorgente E (a) e la porta 1 (b)\n";
+    t += ".subckt GENERATORE a b\n";
+    if (parts.generator.kind == PartKind::None)
+        t += "V1 a b 0\n";
+    else
+        t += std::string(1, letter(parts.generator.kind)) + "1 a b " + value(parts.generator.value) +
+             "\n";
+    t += ".ends GENERATORE\n";
+    t += "* CARICO: dalla porta 2 (p) a massa (0), R0 in fondo alla rete\n";
+    t += ".subckt CARICO p\n";
+    // The node R0 hangs from: past the series element, if there is one.
+    const bool series = parts.series.kind != PartKind::None;
+    const bool shunt = parts.shunt.kind != PartKind::None;
+    const std::string end = series ? "n1" : "p";
+    std::string seriesLine, shuntLine;
+    if (series)
+        seriesLine = std::string(1, letter(parts.series.kind)) + "S p n1 " +
+                     value(parts.series.value) + "\n";
+    if (shunt) {
+        const std::string node =
+            parts.orientation == NetworkOrientation::SeriesFirst ? end : std::string("p");
+        shuntLine = std::string(1, letter(parts.shunt.kind)) + "P " + node + " 0 " +
+                    value(parts.shunt.value) + "\n";
+    }
+    if (parts.orientation == NetworkOrientation::SeriesFirst)
+        t += seriesLine + shuntLine;
+    else
+        t += shuntLine + seriesLine;
+    t += "R0 " + end + " 0 " + value(parts.r0) + "\n";
+    t += ".ends CARICO\n";
+    return t;
+}
+
+QString WriteSpiceNetlist(const QString& path, const std::string& text)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return QStringLiteral("Impossibile creare il file %1: %2.").arg(fileText(path), cause(file)) +
+               kNothingChanged;
+    const auto size = static_cast<qint64>(text.size());
+    if (file.write(text.data(), size) != size)
+        return QStringLiteral("Impossibile scrivere il file %1: %2.").arg(fileText(path), cause(file)) +
+               kNothingChanged;
+    // commit() does not report a failure to write out the file's buffer.
+    if (!file.flush())
+        return QStringLiteral("Impossibile scrivere il file %1: %2.").arg(fileText(path), cause(file)) +
+               kNothingChanged;
+    if (!file.commit())
+        return QStringLiteral("Impossibile completare il file %1: %2.")
+                   .arg(fileText(path), cause(file)) +
+               kNothingChanged;
+    return {};
+}
+
+QString ChooseNetlistFile(QWidget* parent)
+{
+    QString path = QFileDialog::getSaveFileName(parent, QStringLiteral("Esporta netlist SPICE"),
+                                                QString(),
+                                                QStringLiteral("Netlist SPICE (*.cir *.sp *.net)"));
+    if (!path.isEmpty() && QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".cir");
+    return path;
+}

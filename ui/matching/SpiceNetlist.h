@@ -1,0 +1,43 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "Matching.h"
+
+#include <QString>
+
+#include <complex>
+#include <functional>
+#include <string>
+
+class QWidget;
+
+// What the comments at the top of a netlist say of the design.
+struct NetlistNotes
+{
+    QString source; // where the z came from
+    double frequencyHz = 0.0;
+    double r0 = 0.0;
+    double reactance = 0.0;      // X*, ohm
+    std::complex<double> load;   // ZL, ohm
+    double maxPower = 0.0;       // Pmax, W
+    QString network;             // "parallelo, poi serie"
+    QString values;              // "esatti", "E24"
+};
+
+// A netlist that ngspice reads as an include file: .subckt GENERATORE a b
+// holds the generator's element between the source (a) and port 1 (b), a
+// 0 V source for a direct connection; .subckt CARICO p holds the network
+// and R0 from port 2 (p) to ground (0). Every value in exponent form with
+// 17 significant digits and no suffix ("m" is milli, "meg" mega), so none
+// is misread. The notes' texts lose any control character: a file name
+// must not end a comment line.
+std::string SpiceNetlistText(const PartSet& parts, const NetlistNotes& notes);
+
+// Writes the text through a QSaveFile, flushed before the commit, so a
+// failure leaves no file and any earlier one as it was. Empty on success,
+// else the Italian message.
+QString WriteSpiceNetlist(const QString& path, const std::string& text);
+
+// The save dialog "Esporta netlist SPICE" for .cir, .sp and .net files;
+// the chosen path with ".cir" added when it has no suffix, or empty.
+QString ChooseNetlistFile(QWidget* parent);
