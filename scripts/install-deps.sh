@@ -5,7 +5,8 @@
 #   install-deps.sh build   compiler, CMake, Qt 6 (with Charts) and its Italian translations,
 #                           oneTBB, the font
 #   install-deps.sh test    the above plus GoogleTest, Qt's private headers (window-system
-#                           events in the window tests) and the test locale
+#                           events in the window tests), ngspice (the netlists' check) and
+#                           the test locale
 #   install-deps.sh bench   build plus Google Benchmark
 #   install-deps.sh fuzz    build plus clang and its libFuzzer runtime
 #   install-deps.sh package build plus cpack's DEB tools (dpkg-shlibdeps) and the checks of
@@ -19,7 +20,7 @@ packages=(cmake ninja-build g++ qt6-base-dev qt6-charts-dev libqt6opengl6-dev qt
   qt6-translations-l10n libtbb-dev fonts-liberation2 locales)
 case "$what" in
   build) ;;
-  test) packages+=(libgtest-dev libgmock-dev qt6-base-private-dev) ;;
+  test) packages+=(libgtest-dev libgmock-dev qt6-base-private-dev ngspice) ;;
   bench) packages+=(libbenchmark-dev python3) ;;
   fuzz) packages+=(clang-14 libclang-rt-14-dev) ;;
   package) packages+=(dpkg-dev lintian desktop-file-utils appstream devscripts man-db

@@ -262,8 +262,9 @@ void Form1Test::window_holds_exactly_the_listed_controls()
     QStringList expected;
     for (const Row& row : layout())
         expected << row.name;
-    // The way in from files: its button and the label that says where the z came from.
-    expected << "OpenFileButton" << "ZSourceLabel";
+    // The way in from files: its button and the label that says where the z came from;
+    // the way on to parts.
+    expected << "OpenFileButton" << "ZSourceLabel" << "MatchingButton";
     QStringList actual;
     for (const QWidget* child : m_window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         if (!child->isWindow())

@@ -125,7 +125,7 @@ void WindowImportTest::cleanup()
 
 void WindowImportTest::the_button_and_the_source_label_lie_in_free_areas()
 {
-    for (const char* name : {"OpenFileButton", "ZSourceLabel"}) {
+    for (const char* name : {"OpenFileButton", "ZSourceLabel", "MatchingButton"}) {
         const QWidget* added = m_window->findChild<QWidget*>(QString::fromLatin1(name));
         QVERIFY(added);
         QVERIFY(m_window->rect().contains(added->geometry()));

@@ -17,8 +17,7 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 bool realizable(const PartSet& parts)
 {
-    return IsRealizable(parts.generator) && IsRealizable(parts.series) &&
-           IsRealizable(parts.shunt);
+    return IsRealizable(parts.generator) && IsRealizable(parts.series) && IsRealizable(parts.shunt);
 }
 
 // The two-port of a row in a record the analysis reads.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "MatchingDialog.h"
 
+#include "FrequencyText.h"
 #include "MatchingFormat.h"
 #include "MatchingInputs.h"
 #include "MatchingPowerPlot.h"
@@ -8,7 +9,6 @@
 #include "OptimumTexts.h"
 #include "ResultFormat.h"
 #include "SpiceNetlist.h"
-#include "FrequencyText.h"
 
 #include <QClipboard>
 #include <QComboBox>
@@ -123,8 +123,9 @@ MatchingDialog::MatchingDialog(const CircuitState& twoPort, std::optional<Matchi
     m_rollettK = newValue("OptimumRollettK", this);
     m_generator = newValue("GeneratorElement", this);
     const std::pair<const char*, QLabel*> rows[] = {
-        {"X* (Ze = jX*)", m_reactance}, {"ZL = conj(Zout)", m_load}, {"Pmax", m_maxPower},
-        {"K", m_rollettK},              {"Generatore", m_generator},
+        {"X* (Ze = jX*)", m_reactance}, {"ZL = conj(Zout)", m_load},
+        {"Pmax", m_maxPower},           {"K", m_rollettK},
+        {"Generatore", m_generator},
     };
     int row = 0;
     for (const auto& [caption, value] : rows) {
@@ -259,8 +260,8 @@ void MatchingDialog::recompute()
     const FieldReading frequency = ReadDesignFrequency(m_frequency->text());
     const FieldReading r0 = ReadLoadResistance(m_r0->text());
     // Without f or R0 a design still gives X*, ZL and Pmax.
-    const DesignEvaluation evaluation = EvaluateDesign(
-        m_twoPort, frequency.value.value_or(1.0), r0.value.value_or(50.0), chosenSeries());
+    const DesignEvaluation evaluation = EvaluateDesign(m_twoPort, frequency.value.value_or(1.0),
+                                                       r0.value.value_or(50.0), chosenSeries());
     const MatchingDesign& design = evaluation.design;
     if (design.optimum.verdict == OptimumVerdict::Bounded) {
         setValue(m_reactance, FormatSi(design.optimum.reactance, "Ω"),
@@ -296,9 +297,9 @@ void MatchingDialog::recompute()
     const std::optional<std::size_t> kept = selectedNetwork();
     m_model->setEvaluation(evaluation);
     m_hasParts = true;
-    const bool direct = evaluation.networks.size() == 1 &&
-                        evaluation.networks.front().network.orientation ==
-                            NetworkOrientation::Direct;
+    const bool direct =
+        evaluation.networks.size() == 1 &&
+        evaluation.networks.front().network.orientation == NetworkOrientation::Direct;
     m_message->setText(direct ? QStringLiteral("ZL coincide con R0: non serve una rete di "
                                                "adattamento, basta il carico R0.")
                               : QString());
@@ -315,9 +316,10 @@ void MatchingDialog::recompute()
                                  .arg(valuesName(), partText(evaluation.roundedGenerator,
                                                              SeriesDigits(*evaluation.series)));
             if (IsRealizable(evaluation.roundedGenerator))
-                generatorExact += QStringLiteral("; %1: %2").arg(
-                    valuesName(), ExactFigure(evaluation.roundedGenerator.value,
-                                              PartUnit(generator.kind)));
+                generatorExact +=
+                    QStringLiteral("; %1: %2")
+                        .arg(valuesName(), ExactFigure(evaluation.roundedGenerator.value,
+                                                       PartUnit(generator.kind)));
         }
     }
     setValue(m_generator, generatorText, generatorExact);
@@ -325,9 +327,9 @@ void MatchingDialog::recompute()
     fitTableWidth();
     const int rowToSelect =
         kept && *kept < evaluation.networks.size() ? static_cast<int>(*kept) : 0;
-    m_table->selectionModel()->setCurrentIndex(
-        m_model->index(rowToSelect, 0),
-        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    m_table->selectionModel()->setCurrentIndex(m_model->index(rowToSelect, 0),
+                                               QItemSelectionModel::ClearAndSelect |
+                                                   QItemSelectionModel::Rows);
     onSelectionChanged();
 }
 
@@ -383,9 +385,8 @@ void MatchingDialog::onSelectionChanged()
         return;
     }
     const DesignEvaluation& evaluation = m_model->evaluation();
-    const QString name = evaluation.series
-                             ? QStringLiteral("P con i valori %1").arg(valuesName())
-                             : QStringLiteral("P con i valori esatti");
+    const QString name = evaluation.series ? QStringLiteral("P con i valori %1").arg(valuesName())
+                                           : QStringLiteral("P con i valori esatti");
     m_plot->setCurves(EvaluateOverFrequency(m_twoPort.E, *m_source->rows, *parts),
                       evaluation.design.frequencyHz, name);
 }
@@ -398,8 +399,8 @@ QString MatchingDialog::partsListText() const
     const DesignEvaluation& evaluation = m_model->evaluation();
     const MatchingDesign& design = evaluation.design;
     const NetworkEvaluation& network = evaluation.networks[*row];
-    const QString frequency = QString::fromStdString(FormatFrequency(
-        design.frequencyHz, QLocale::system().decimalPoint().toStdString()));
+    const QString frequency = QString::fromStdString(
+        FormatFrequency(design.frequencyHz, QLocale::system().decimalPoint().toStdString()));
     QStringList lines;
     lines << QStringLiteral("Rete di adattamento a %1, R0 = %2 (valori %3)")
                  .arg(frequency, FormatSi(design.r0, "Ω"), valuesName());
@@ -409,18 +410,20 @@ QString MatchingDialog::partsListText() const
                  .arg(FormatSi(design.optimum.reactance, "Ω"), FormatImpedance(design.load),
                       FormatSi(design.optimum.maxPower, "W"));
     lines << QStringLiteral("Generatore: %1").arg(m_generator->text());
-    lines << QStringLiteral("Rete dalla porta 2: %1").arg(OrientationText(network.network.orientation));
+    lines << QStringLiteral("Rete dalla porta 2: %1")
+                 .arg(OrientationText(network.network.orientation));
     const auto [first, second] = ElementsFromPort2(network.exact);
     const auto [roundedFirst, roundedSecond] = ElementsFromPort2(network.rounded);
     int number = 1;
-    for (const auto& [exact, rounded] : {std::pair{first, roundedFirst},
-                                         std::pair{second, roundedSecond}}) {
+    for (const auto& [exact, rounded] :
+         {std::pair{first, roundedFirst}, std::pair{second, roundedSecond}}) {
         if (exact.part.kind == PartKind::None)
             continue;
         QString line = QStringLiteral("  %1. %2").arg(number++).arg(ElementText(exact, 4));
         if (evaluation.series)
-            line += QStringLiteral(" (%1: %2)").arg(
-                valuesName(), partText(rounded.part, SeriesDigits(*evaluation.series)));
+            line +=
+                QStringLiteral(" (%1: %2)")
+                    .arg(valuesName(), partText(rounded.part, SeriesDigits(*evaluation.series)));
         lines << line;
     }
     lines << QStringLiteral("  R0 = %1").arg(FormatSi(design.r0, "Ω"));
@@ -454,8 +457,7 @@ void MatchingDialog::onExportClicked()
         return;
     const MatchingDesign& design = m_model->evaluation().design;
     NetlistNotes notes;
-    notes.source =
-        m_source ? m_source->description : QStringLiteral("scritti nella finestra");
+    notes.source = m_source ? m_source->description : QStringLiteral("scritti nella finestra");
     notes.frequencyHz = design.frequencyHz;
     notes.r0 = design.r0;
     notes.reactance = design.optimum.reactance;

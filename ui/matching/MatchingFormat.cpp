@@ -128,13 +128,15 @@ QString FormatDecibels(double ratio)
 
 QString ExactFigure(double value, std::string_view unit)
 {
-    return ShortestRoundTrip(value) + QLatin1Char(' ') + QString::fromUtf8(unit.data(), qsizetype(unit.size()));
+    return ShortestRoundTrip(value) + QLatin1Char(' ') +
+           QString::fromUtf8(unit.data(), qsizetype(unit.size()));
 }
 
 QString ExactImpedance(std::complex<double> z)
 {
     const bool negative = std::signbit(z.imag());
-    return ShortestRoundTrip(z.real()) + (negative ? QStringLiteral(" - j") : QStringLiteral(" + j")) +
+    return ShortestRoundTrip(z.real()) +
+           (negative ? QStringLiteral(" - j") : QStringLiteral(" + j")) +
            ShortestRoundTrip(std::fabs(z.imag())) + QStringLiteral(" \u03a9");
 }
 

@@ -32,7 +32,8 @@ FieldReading ReadLoadResistance(const QString& text)
 {
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty())
-        return {std::nullopt, QStringLiteral("Scrivi la resistenza di carico R0 in ohm, ad es. 50.")};
+        return {std::nullopt,
+                QStringLiteral("Scrivi la resistenza di carico R0 in ohm, ad es. 50.")};
     const std::string utf8 = trimmed.toStdString();
     const char* begin = utf8.data();
     const char* end = begin + utf8.size();

@@ -114,6 +114,7 @@ void MatchingPowerPlot::clear()
     }
     m_powerPoints = m_maxPowerPoints = 0;
     m_markerHz = 0.0;
+    m_curves = {};
     setAccessibleDescription(QString());
 }
 
@@ -229,9 +230,9 @@ void MatchingPowerPlot::setCurves(const PowerOverFrequency& curves, double desig
     m_chart->addAxis(x, Qt::AlignBottom);
     m_chart->addAxis(y, Qt::AlignLeft);
 
-    addCurve(runsOf(curves.frequencyHz, curves.maxPower, unit.hz, m_logarithmic, logY,
-                    m_maxPowerPoints),
-             QStringLiteral("Pmax"), kMaxPowerColour, x, y);
+    addCurve(
+        runsOf(curves.frequencyHz, curves.maxPower, unit.hz, m_logarithmic, logY, m_maxPowerPoints),
+        QStringLiteral("Pmax"), kMaxPowerColour, x, y);
     addCurve(runsOf(curves.frequencyHz, curves.power, unit.hz, m_logarithmic, logY, m_powerPoints),
              partsName, kPartsColour, x, y);
 
@@ -248,6 +249,7 @@ void MatchingPowerPlot::setCurves(const PowerOverFrequency& curves, double desig
     marker->attachAxis(x);
     marker->attachAxis(y);
     m_markerHz = designHz;
+    m_curves = curves;
     setAccessibleDescription(
         QStringLiteral("%1 e Pmax su %2 frequenze del file; frequenza di progetto %3")
             .arg(partsName)

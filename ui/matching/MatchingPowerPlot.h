@@ -33,6 +33,8 @@ public:
     double markerFrequencyHz() const { return m_markerHz; }
     QString frequencyUnit() const { return m_unit; }
     const QChart* chart() const { return m_chart; }
+    // What was drawn last.
+    const PowerOverFrequency& curves() const { return m_curves; }
 
 private:
     void addCurve(const QList<QList<QPointF>>& runs, const QString& name, QRgb colour,
@@ -45,4 +47,5 @@ private:
     qsizetype m_maxPowerPoints = 0;
     double m_markerHz = 0.0;
     QString m_unit;
+    PowerOverFrequency m_curves;
 };

@@ -52,7 +52,8 @@ QString ElementText(const OrderedPart& element, int digits)
         element.series ? SeriesPartName(element.part.kind) : ShuntPartName(element.part.kind);
     if (!IsRealizable(element.part))
         return name + QStringLiteral(": non realizzabile");
-    return name + QStringLiteral(": ") + FormatSi(element.part.value, PartUnit(element.part.kind), digits);
+    return name + QStringLiteral(": ") +
+           FormatSi(element.part.value, PartUnit(element.part.kind), digits);
 }
 
 QString ElementExact(const OrderedPart& element)
@@ -140,7 +141,8 @@ QString MatchingTableModel::exact(const NetworkEvaluation& row, int column) cons
         QString figure = ElementExact(exact);
         const QString roundedFigure = ElementExact(rounded);
         if (m_evaluation.series && !figure.isEmpty() && !roundedFigure.isEmpty())
-            figure += QStringLiteral("; %1: %2").arg(seriesName(m_evaluation.series), roundedFigure);
+            figure +=
+                QStringLiteral("; %1: %2").arg(seriesName(m_evaluation.series), roundedFigure);
         return figure;
     };
     switch (column) {
@@ -176,10 +178,10 @@ QVariant MatchingTableModel::data(const QModelIndex& index, int role) const
         return figure.isEmpty() ? QVariant() : QVariant(figure);
     }
     case Qt::TextAlignmentRole:
-        return QVariant::fromValue(
-            (index.column() == Q || index.column() >= RoundedPower ? Qt::AlignRight
-                                                                  : Qt::AlignLeft) |
-            Qt::AlignVCenter);
+        return QVariant::fromValue((index.column() == Q || index.column() >= RoundedPower
+                                        ? Qt::AlignRight
+                                        : Qt::AlignLeft) |
+                                   Qt::AlignVCenter);
     default:
         break;
     }
@@ -205,9 +207,9 @@ QVariant MatchingTableModel::headerData(int section, Qt::Orientation orientation
     case PowerRatio:
         return QStringLiteral("P / Pmax");
     case WorstPower:
-        return m_evaluation.series
-                   ? QStringLiteral("P peggiore (%1)").arg(percent(SeriesTolerance(*m_evaluation.series)))
-                   : QString();
+        return m_evaluation.series ? QStringLiteral("P peggiore (%1)")
+                                         .arg(percent(SeriesTolerance(*m_evaluation.series)))
+                                   : QString();
     default:
         break;
     }

@@ -69,7 +69,8 @@ std::string SpiceNetlistText(const PartSet& parts, const NetlistNotes& notes)
     t += "* f = " + shortest(notes.frequencyHz) + " Hz\n";
     t += "* R0 = " + shortest(notes.r0) + " Ohm\n";
     t += "* X* = " + shortest(notes.reactance) + " Ohm (Ze = jX*)\n";
-    t += "* ZL = " + shortest(notes.load.real()) + (std::signbit(notes.load.imag()) ? " - j" : " + j") +
+    t += "* ZL = " + shortest(notes.load.real()) +
+         (std::signbit(notes.load.imag()) ? " - j" : " + j") +
          shortest(std::fabs(notes.load.imag())) + " Ohm\n";
     t += "* Pmax = " + shortest(notes.maxPower) + " W\n";
     t += "* Rete dalla porta 2: " + commentText(notes.network) + "; valori " +
@@ -80,8 +81,8 @@ std::string SpiceNetlistText(const PartSet& parts, const NetlistNotes& notes)
     if (parts.generator.kind == PartKind::None)
         t += "V1 a b 0\n";
     else
-        t += std::string(1, letter(parts.generator.kind)) + "1 a b " + value(parts.generator.value) +
-             "\n";
+        t += std::string(1, letter(parts.generator.kind)) + "1 a b " +
+             value(parts.generator.value) + "\n";
     t += ".ends GENERATORE\n";
     t += "* CARICO: dalla porta 2 (p) a massa (0), R0 in fondo alla rete\n";
     t += ".subckt CARICO p\n";
@@ -112,15 +113,18 @@ QString WriteSpiceNetlist(const QString& path, const std::string& text)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        return QStringLiteral("Impossibile creare il file %1: %2.").arg(fileText(path), cause(file)) +
+        return QStringLiteral("Impossibile creare il file %1: %2.")
+                   .arg(fileText(path), cause(file)) +
                kNothingChanged;
     const auto size = static_cast<qint64>(text.size());
     if (file.write(text.data(), size) != size)
-        return QStringLiteral("Impossibile scrivere il file %1: %2.").arg(fileText(path), cause(file)) +
+        return QStringLiteral("Impossibile scrivere il file %1: %2.")
+                   .arg(fileText(path), cause(file)) +
                kNothingChanged;
     // commit() does not report a failure to write out the file's buffer.
     if (!file.flush())
-        return QStringLiteral("Impossibile scrivere il file %1: %2.").arg(fileText(path), cause(file)) +
+        return QStringLiteral("Impossibile scrivere il file %1: %2.")
+                   .arg(fileText(path), cause(file)) +
                kNothingChanged;
     if (!file.commit())
         return QStringLiteral("Impossibile completare il file %1: %2.")
@@ -131,9 +135,9 @@ QString WriteSpiceNetlist(const QString& path, const std::string& text)
 
 QString ChooseNetlistFile(QWidget* parent)
 {
-    QString path = QFileDialog::getSaveFileName(parent, QStringLiteral("Esporta netlist SPICE"),
-                                                QString(),
-                                                QStringLiteral("Netlist SPICE (*.cir *.sp *.net)"));
+    QString path =
+        QFileDialog::getSaveFileName(parent, QStringLiteral("Esporta netlist SPICE"), QString(),
+                                     QStringLiteral("Netlist SPICE (*.cir *.sp *.net)"));
     if (!path.isEmpty() && QFileInfo(path).suffix().isEmpty())
         path += QStringLiteral(".cir");
     return path;

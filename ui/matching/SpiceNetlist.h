@@ -17,11 +17,11 @@ struct NetlistNotes
     QString source; // where the z came from
     double frequencyHz = 0.0;
     double r0 = 0.0;
-    double reactance = 0.0;      // X*, ohm
-    std::complex<double> load;   // ZL, ohm
-    double maxPower = 0.0;       // Pmax, W
-    QString network;             // "parallelo, poi serie"
-    QString values;              // "esatti", "E24"
+    double reactance = 0.0;    // X*, ohm
+    std::complex<double> load; // ZL, ohm
+    double maxPower = 0.0;     // Pmax, W
+    QString network;           // "parallelo, poi serie"
+    QString values;            // "esatti", "E24"
 };
 
 // A netlist that ngspice reads as an include file: .subckt GENERATORE a b

@@ -1,0 +1,794 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "MatchingDialog.h"
+#include "CircuitState.h"
+#include "FileSizeLimit.h"
+#include "Form1.h"
+#include "LocaleGuard.h"
+#include "MatchingFormat.h"
+#include "MatchingPowerPlot.h"
+#include "MatchingTableModel.h"
+#include "ModalBoxWatcher.h"
+#include "NumericField.h"
+#include "RecordingMessageBox.h"
+#include "ResultFormat.h"
+#include "SpiceNetlist.h"
+#include "StartUpTwoPort.h"
+#include "When.h"
+#include "WindowTyping.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <charconv>
+#include <cmath>
+#include <complex>
+#include <optional>
+
+namespace {
+
+using Complex = std::complex<double>;
+
+// Three frequencies, port 2 referenced to 75 ohm so that R0 shows where it
+// came from.
+const char* const kAmplifier = "! measured amplifier\n"
+                               "# GHz S MA R 75\n"
+                               "1.0 0.60 -60 4.0 120 0.05 40 0.50 -40\n"
+                               "1.5 0.55 -80 3.5 100 0.06 35 0.45 -55\n"
+                               "2.0 0.50 -100 3.0 80 0.07 30 0.40 -70\n";
+
+template <typename Dialog> Dialog* activeModal()
+{
+    return qobject_cast<Dialog*>(QApplication::activeModalWidget());
+}
+
+template <typename Widget = QWidget> Widget* in(const QWidget* parent, const char* name)
+{
+    return parent->findChild<Widget*>(QString::fromLatin1(name));
+}
+
+CircuitState startUpTwoPort()
+{
+    CircuitState s;
+    SetStartUpTwoPort(s);
+    return s;
+}
+
+// Closes a modal window still up after ten seconds, so that one the test
+// does not expect (a message box instead of the dialog) fails the test
+// instead of hanging it.
+class Watchdog
+{
+public:
+    Watchdog()
+    {
+        m_timer.setSingleShot(true);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                fired = modal->windowTitle();
+                modal->close();
+            }
+        });
+        m_timer.start(10000);
+    }
+    QString fired;
+
+private:
+    QTimer m_timer;
+};
+
+struct Reading
+{
+    Complex load;      // v(p) with 1 A into CARICO
+    Complex generator; // v(a) with 1 A into GENERATORE, b grounded
+};
+
+double number(const QString& line)
+{
+    const QByteArray text = line.section(u'=', 1).trimmed().toLatin1();
+    double value = std::nan("");
+    std::from_chars(text.data(), text.data() + text.size(), value);
+    return value;
+}
+
+// The netlist as an include file of an AC analysis at f, through ngspice.
+std::optional<Reading> runNgspice(const QString& netlist, double hz, QString& log)
+{
+    QTemporaryDir dir;
+    const QString deck = dir.filePath(QStringLiteral("check.cir"));
+    QFile file(deck);
+    if (!file.open(QIODevice::WriteOnly))
+        return std::nullopt;
+    const QString f = ShortestRoundTrip(hz);
+    file.write(QStringLiteral("* check\n.include \"%1\"\nXL p CARICO\nIL 0 p AC 1\n"
+                              "XG a 0 GENERATORE\nIG 0 a AC 1\n.control\nset numdgt=15\n"
+                              "ac lin 1 %2 %2\nprint vr(p) vi(p) vr(a) vi(a)\n.endc\n.end\n")
+                   .arg(netlist, f)
+                   .toUtf8());
+    file.close();
+    QProcess ngspice;
+    ngspice.setProcessChannelMode(QProcess::MergedChannels);
+    ngspice.start(QStringLiteral("ngspice"), {QStringLiteral("-b"), deck});
+    if (!ngspice.waitForFinished(30000)) {
+        ngspice.kill();
+        log = QStringLiteral("ngspice did not start or end: ") + ngspice.errorString();
+        return std::nullopt;
+    }
+    log = QString::fromUtf8(ngspice.readAll());
+    Reading reading;
+    int found = 0;
+    for (const QString& line : log.split(u'\n')) {
+        const QString name = line.section(u'=', 0, 0).trimmed();
+        if (name == QStringLiteral("vr(p)"))
+            reading.load.real(number(line)), ++found;
+        else if (name == QStringLiteral("vi(p)"))
+            reading.load.imag(number(line)), ++found;
+        else if (name == QStringLiteral("vr(a)"))
+            reading.generator.real(number(line)), ++found;
+        else if (name == QStringLiteral("vi(a)"))
+            reading.generator.imag(number(line)), ++found;
+    }
+    if (found != 4)
+        return std::nullopt;
+    return reading;
+}
+
+// Equal to a relative 1e-12, or both below 1e-12 ohm.
+bool near(Complex a, Complex b)
+{
+    return std::abs(a - b) <= 1e-12 * std::max({std::abs(a), std::abs(b), 1.0});
+}
+
+} // namespace
+
+class MatchingDialogTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void the_button_and_ctrl_m_open_it_for_typed_z_with_no_frequency_and_r0_50_data();
+    void the_button_and_ctrl_m_open_it_for_typed_z_with_no_frequency_and_r0_50();
+    void the_shortcut_is_no_standard_key();
+    void a_file_starts_it_at_its_frequency_and_port_2_reference_with_the_power_plot();
+    void a_z_box_edited_by_hand_drops_the_file();
+    void a_refused_box_gets_its_own_message_and_no_dialog_opens_data();
+    void a_refused_box_gets_its_own_message_and_no_dialog_opens();
+    void by_keyboard_the_parts_follow_every_input();
+    void a_bad_frequency_or_r0_is_named_and_shows_no_parts_data();
+    void a_bad_frequency_or_r0_is_named_and_shows_no_parts();
+    void no_finite_optimum_says_why_in_the_readouts_words();
+    void a_load_equal_to_r0_needs_no_network();
+    void every_number_gives_its_exact_figure_to_screen_readers();
+    void the_plot_shows_the_selected_rows_parts_as_the_table();
+    void copy_puts_the_parts_list_on_the_clipboard();
+    void ngspice_reads_the_netlist_as_zl_at_carico_and_jx_across_generatore_data();
+    void ngspice_reads_the_netlist_as_zl_at_carico_and_jx_across_generatore();
+    void a_file_name_cannot_break_a_netlist_line();
+    void export_asks_for_a_netlist_file_and_a_failed_write_leaves_no_file();
+
+private:
+    QTemporaryDir m_dir;
+    QString m_path;
+};
+
+void MatchingDialogTest::initTestCase()
+{
+    verifyExpectedDecimalPoint();
+    QVERIFY(m_dir.isValid());
+    m_path = m_dir.filePath(QStringLiteral("amplificatore.s2p"));
+    QFile file(m_path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(kAmplifier);
+}
+
+void MatchingDialogTest::
+    the_button_and_ctrl_m_open_it_for_typed_z_with_no_frequency_and_r0_50_data()
+{
+    QTest::addColumn<bool>("byKey");
+    QTest::newRow("button") << false;
+    QTest::newRow("Ctrl+M") << true;
+}
+
+void MatchingDialogTest::the_button_and_ctrl_m_open_it_for_typed_z_with_no_frequency_and_r0_50()
+{
+    QFETCH(bool, byKey);
+    Form1 window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    auto* button = in<QPushButton>(&window, "MatchingButton");
+    QVERIFY(button && button->isVisible());
+    QCOMPARE(button->focusPolicy(), Qt::NoFocus);
+    QString title, frequency, r0, series, message;
+    int rows = -1;
+    bool hasPlot = true, copyEnabled = true, frequencyFocused = false;
+    const Watchdog watchdog;
+    when(
+        &window, [] { return activeModal<MatchingDialog>() != nullptr; },
+        [&] {
+            MatchingDialog* dialog = activeModal<MatchingDialog>();
+            title = dialog->windowTitle();
+            frequency = in<QLineEdit>(dialog, "MatchingFrequency")->text();
+            r0 = in<QLineEdit>(dialog, "MatchingR0")->text();
+            series = in<QComboBox>(dialog, "MatchingSeries")->currentText();
+            message = in<QLabel>(dialog, "MatchingMessage")->text();
+            rows = in<QTableView>(dialog, "NetworkTable")->model()->rowCount();
+            hasPlot = dialog->powerPlot() != nullptr;
+            copyEnabled = in<QPushButton>(dialog, "CopyPartsButton")->isEnabled();
+            frequencyFocused = QApplication::focusWidget() == in(dialog, "MatchingFrequency");
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        });
+    if (byKey)
+        QTest::keyClick(&window, Qt::Key_M, Qt::ControlModifier);
+    else
+        QTest::mouseClick(button, Qt::LeftButton);
+    QCOMPARE(watchdog.fired, QString());
+    QCOMPARE(title, QStringLiteral("Rete di adattamento"));
+    QCOMPARE(frequency, QString());
+    QCOMPARE(r0, QStringLiteral("50"));
+    QCOMPARE(series, QStringLiteral("esatti"));
+    QCOMPARE(message,
+             QStringLiteral("Scrivi la frequenza a cui realizzare l'ottimo, ad es. 1.5GHz."));
+    QCOMPARE(rows, 0);
+    QVERIFY(!hasPlot);
+    QVERIFY(!copyEnabled);
+    QVERIFY(frequencyFocused);
+    QVERIFY(!QApplication::activeModalWidget());
+}
+
+void MatchingDialogTest::the_shortcut_is_no_standard_key()
+{
+    const QKeySequence ours(Qt::CTRL | Qt::Key_M);
+    for (int key = QKeySequence::HelpContents; key <= QKeySequence::Cancel; ++key) {
+        const auto bindings =
+            QKeySequence::keyBindings(static_cast<QKeySequence::StandardKey>(key));
+        QVERIFY2(!bindings.contains(ours), qPrintable(QString::number(key)));
+    }
+    Form1 window;
+    const auto* action = in<QAction>(&window, "MatchingAction");
+    QVERIFY(action);
+    QCOMPARE(action->shortcut(), ours);
+}
+
+void MatchingDialogTest::
+    a_file_starts_it_at_its_frequency_and_port_2_reference_with_the_power_plot()
+{
+    Form1 window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    {
+        ModalBoxWatcher watcher;
+        window.openFile(m_path, QStringLiteral("1.5GHz"));
+        QCOMPARE(watcher.texts(), QStringList{});
+    }
+    const Watchdog watchdog;
+    QString frequency, r0;
+    int rows = -1, selected = -1;
+    qsizetype points = -1;
+    double marker = 0;
+    bool logarithmic = true;
+    when(
+        &window, [] { return activeModal<MatchingDialog>() != nullptr; },
+        [&] {
+            MatchingDialog* dialog = activeModal<MatchingDialog>();
+            frequency = in<QLineEdit>(dialog, "MatchingFrequency")->text();
+            r0 = in<QLineEdit>(dialog, "MatchingR0")->text();
+            auto* table = in<QTableView>(dialog, "NetworkTable");
+            rows = table->model()->rowCount();
+            selected =
+                dialog->selectedNetwork() ? static_cast<int>(*dialog->selectedNetwork()) : -1;
+            points = dialog->powerPlot()->powerPointCount();
+            marker = dialog->powerPlot()->markerFrequencyHz();
+            logarithmic = dialog->powerPlot()->isLogarithmic();
+            dialog->reject();
+        });
+    QTest::keyClick(&window, Qt::Key_M, Qt::ControlModifier);
+    QCOMPARE(frequency, QStringLiteral("1.5 GHz"));
+    QCOMPARE(r0, QStringLiteral("75"));
+    QVERIFY(rows >= 2);
+    QCOMPARE(selected, 0);
+    QCOMPARE(points, 3);
+    QCOMPARE(marker, 1.5e9);
+    QVERIFY(!logarithmic); // 1 to 2 GHz: less than a decade
+    QCOMPARE(watchdog.fired, QString());
+}
+
+void MatchingDialogTest::a_z_box_edited_by_hand_drops_the_file()
+{
+    Form1 window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    {
+        ModalBoxWatcher watcher;
+        window.openFile(m_path, QStringLiteral("1GHz"));
+        QCOMPARE(watcher.texts(), QStringList{});
+    }
+    QVERIFY(window.matchingSource());
+    type(window, "Text7", window.findChild<QLineEdit*>("Text7")->text() + "1");
+    const Watchdog watchdog;
+    QVERIFY(!window.matchingSource());
+    QString frequency, r0;
+    bool hasPlot = true;
+    when(
+        &window, [] { return activeModal<MatchingDialog>() != nullptr; },
+        [&] {
+            MatchingDialog* dialog = activeModal<MatchingDialog>();
+            frequency = in<QLineEdit>(dialog, "MatchingFrequency")->text();
+            r0 = in<QLineEdit>(dialog, "MatchingR0")->text();
+            hasPlot = dialog->powerPlot() != nullptr;
+            dialog->reject();
+        });
+    QTest::mouseClick(in<QPushButton>(&window, "MatchingButton"), Qt::LeftButton);
+    QCOMPARE(frequency, QString());
+    QCOMPARE(r0, QStringLiteral("50"));
+    QVERIFY(!hasPlot);
+    QCOMPARE(watchdog.fired, QString());
+}
+
+void MatchingDialogTest::a_refused_box_gets_its_own_message_and_no_dialog_opens_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("message");
+    const QString tail = QStringLiteral(
+        ". Puoi scrivere soltanto numeri razionali con il punto come separatore decimale, anche "
+        "in forma esponenziale. Ad es: 1.23 , 1E-5 , 5E3");
+    QTest::newRow("E empty") << "Text13"
+                             << ""
+                             << "Hai dimenticato di scrivere la tensione del generatore E in Veff";
+    QTest::newRow("Re(z21) with a comma")
+        << "Text5"
+        << "130,7"
+        << "Errore di inserimento dati per la parte reale di z21 in ohm" + tail;
+    QTest::newRow("Im(z22) beyond the doubles")
+        << "Text8"
+        << "1E400"
+        << "Errore di inserimento dati per la parte immaginaria di z22 in ohm" + tail;
+}
+
+void MatchingDialogTest::a_refused_box_gets_its_own_message_and_no_dialog_opens()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, text);
+    QFETCH(QString, message);
+    Form1 window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    type(window, box, text);
+    // Ze and ZL, k and N are not the dialog's: refused, they change nothing.
+    type(window, "Text9", "x");
+    type(window, "Text18", "");
+    ModalBoxWatcher watcher; // a dialog would be recorded as unexpected
+    QTest::keyClick(&window, Qt::Key_M, Qt::ControlModifier);
+    QCOMPARE(watcher.texts(), QStringList{message});
+    QCOMPARE(watcher.boxes.front().title, QStringLiteral("Trevalo1"));
+    QCOMPARE(window.findChild<QLineEdit*>(box)->text(), text);
+}
+
+void MatchingDialogTest::by_keyboard_the_parts_follow_every_input()
+{
+    MatchingDialog dialog(startUpTwoPort(), std::nullopt);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    auto* table = in<QTableView>(&dialog, "NetworkTable");
+    QCOMPARE(QApplication::focusWidget(), in(&dialog, "MatchingFrequency"));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("1GHz"));
+    // RL < R0 and GL < 1/R0: four networks, the first selected.
+    QCOMPARE(table->model()->rowCount(), 4);
+    QCOMPARE(dialog.selectedNetwork(), std::optional<std::size_t>(0));
+    QCOMPARE(table->model()->columnCount(), 4);
+    QVERIFY(in<QLabel>(&dialog, "GeneratorElement")->text().startsWith("induttore in serie: "));
+    QVERIFY(in<QPushButton>(&dialog, "ExportNetlistButton")->isEnabled());
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), in(&dialog, "MatchingR0"));
+    QWidget* r0 = QApplication::focusWidget();
+    r0->setProperty("text", QString());
+    QTest::keyClicks(r0, QStringLiteral("75"));
+    QCOMPARE(dialog.evaluation().design.r0, 75.0);
+
+    QTest::keyClick(r0, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), in(&dialog, "MatchingSeries"));
+    for (int k = 0; k < 3; ++k)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QCOMPARE(in<QComboBox>(&dialog, "MatchingSeries")->currentText(), QStringLiteral("E24"));
+    QCOMPARE(table->model()->columnCount(), 7);
+    QCOMPARE(table->model()->headerData(4, Qt::Horizontal).toString(),
+             QStringLiteral("P con i valori E24"));
+    QCOMPARE(table->model()->headerData(6, Qt::Horizontal).toString(),
+             QStringLiteral("P peggiore (±5 %)"));
+    QVERIFY(in<QLabel>(&dialog, "GeneratorElement")->text().contains(" (E24: "));
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), table);
+    QTest::keyClick(table, Qt::Key_Down);
+    QCOMPARE(dialog.selectedNetwork(), std::optional<std::size_t>(1));
+    // A change of series keeps the row.
+    auto* combo = in<QComboBox>(&dialog, "MatchingSeries");
+    combo->setCurrentIndex(combo->findText(QStringLiteral("E96")));
+    QCOMPARE(dialog.selectedNetwork(), std::optional<std::size_t>(1));
+    QCOMPARE(table->model()->data(table->model()->index(1, 1)).toString().count(u'→'), 1);
+}
+
+void MatchingDialogTest::a_bad_frequency_or_r0_is_named_and_shows_no_parts_data()
+{
+    QTest::addColumn<QString>("frequency");
+    QTest::addColumn<QString>("r0");
+    QTest::addColumn<QString>("message");
+    const QString badFrequency =
+        QStringLiteral("La frequenza «%1» non è valida. Scrivila in hertz, con il punto come "
+                       "separatore decimale, anche con l'unità: 1.5GHz, 750MHz, 1e9.");
+    const QString badR0 =
+        QStringLiteral("R0 «%1» non è valida. Scrivi un numero di ohm con il punto come "
+                       "separatore decimale, anche in forma esponenziale: 50, 75, 1.2E3.");
+    const QString positiveFrequency = QStringLiteral("La frequenza deve essere maggiore di zero.");
+    QTest::newRow("frequency empty") << ""
+                                     << "50"
+                                     << "Scrivi la frequenza a cui realizzare l'ottimo, ad es. "
+                                        "1.5GHz.";
+    QTest::newRow("frequency not a number") << "abc"
+                                            << "50" << badFrequency.arg("abc");
+    QTest::newRow("frequency with a comma") << "1,5GHz"
+                                            << "50" << badFrequency.arg("1,5GHz");
+    QTest::newRow("frequency zero") << "0"
+                                    << "50" << positiveFrequency;
+    QTest::newRow("frequency negative") << "-1GHz"
+                                        << "50" << positiveFrequency;
+    QTest::newRow("frequency beyond the doubles") << "1e400"
+                                                  << "50" << badFrequency.arg("1e400");
+    QTest::newRow("frequency infinite") << "inf"
+                                        << "50" << badFrequency.arg("inf");
+    QTest::newRow("R0 empty") << "1GHz"
+                              << ""
+                              << "Scrivi la resistenza di carico R0 in ohm, ad es. 50.";
+    QTest::newRow("R0 not a number") << "1GHz"
+                                     << "cinquanta" << badR0.arg("cinquanta");
+    QTest::newRow("R0 with a unit") << "1GHz"
+                                    << "50ohm" << badR0.arg("50ohm");
+    QTest::newRow("R0 zero") << "1GHz"
+                             << "0"
+                             << "R0 deve essere maggiore di zero.";
+    QTest::newRow("R0 negative") << "1GHz"
+                                 << "-50"
+                                 << "R0 deve essere maggiore di zero.";
+    QTest::newRow("R0 infinite") << "1GHz"
+                                 << "inf" << badR0.arg("inf");
+    QTest::newRow("R0 not a number, nan") << "1GHz"
+                                          << "nan" << badR0.arg("nan");
+    QTest::newRow("R0 beyond the doubles") << "1GHz"
+                                           << "1e400" << badR0.arg("1e400");
+}
+
+void MatchingDialogTest::a_bad_frequency_or_r0_is_named_and_shows_no_parts()
+{
+    QFETCH(QString, frequency);
+    QFETCH(QString, r0);
+    QFETCH(QString, message);
+    MatchingDialog dialog(startUpTwoPort(), std::nullopt);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    TypeInto(in<QLineEdit>(&dialog, "MatchingFrequency"), QStringLiteral("1GHz"));
+    const QString load = in<QLabel>(&dialog, "OptimumLoad")->text();
+    QCOMPARE(in<QTableView>(&dialog, "NetworkTable")->model()->rowCount(), 4);
+    TypeInto(in<QLineEdit>(&dialog, "MatchingFrequency"), frequency);
+    TypeInto(in<QLineEdit>(&dialog, "MatchingR0"), r0);
+    QCOMPARE(in<QLabel>(&dialog, "MatchingMessage")->text(), message);
+    QCOMPARE(in<QTableView>(&dialog, "NetworkTable")->model()->rowCount(), 0);
+    QCOMPARE(in<QLabel>(&dialog, "GeneratorElement")->text(), QString());
+    QVERIFY(!in<QPushButton>(&dialog, "CopyPartsButton")->isEnabled());
+    QVERIFY(!in<QPushButton>(&dialog, "ExportNetlistButton")->isEnabled());
+    // The optimum needs neither: it stays.
+    QCOMPARE(in<QLabel>(&dialog, "OptimumLoad")->text(), load);
+    // Mended, the parts are back.
+    TypeInto(in<QLineEdit>(&dialog, "MatchingFrequency"), QStringLiteral("1GHz"));
+    TypeInto(in<QLineEdit>(&dialog, "MatchingR0"), QStringLiteral("50"));
+    QCOMPARE(in<QLabel>(&dialog, "MatchingMessage")->text(), QString());
+    QCOMPARE(in<QTableView>(&dialog, "NetworkTable")->model()->rowCount(), 4);
+}
+
+void MatchingDialogTest::no_finite_optimum_says_why_in_the_readouts_words()
+{
+    CircuitState unstable = startUpTwoPort();
+    unstable.ImZ12 = -6.82;
+    MatchingDialog dialog(unstable, std::nullopt);
+    TypeInto(in<QLineEdit>(&dialog, "MatchingFrequency"), QStringLiteral("1GHz"));
+    QCOMPARE(in<QLabel>(&dialog, "MatchingMessage")->text(),
+             QStringLiteral("Nessun massimo finito: il quadripolo è potenzialmente instabile "
+                            "(K ≤ 1): non c'è un ottimo da realizzare con i componenti."));
+    QCOMPARE(in<QTableView>(&dialog, "NetworkTable")->model()->rowCount(), 0);
+    QCOMPARE(in<QLabel>(&dialog, "OptimumReactance")->text(), QStringLiteral("—"));
+    QVERIFY(!in<QPushButton>(&dialog, "ExportNetlistButton")->isEnabled());
+    // K itself is known, and below 1.
+    QVERIFY(!in<QLabel>(&dialog, "OptimumRollettK")->text().startsWith(u'—'));
+}
+
+void MatchingDialogTest::a_load_equal_to_r0_needs_no_network()
+{
+    // No feedback: Zout = z22 whatever Ze, so ZL = conj(z22) = 50 ohm.
+    CircuitState s;
+    s.E = 1;
+    s.ReZ11 = 10;
+    s.ImZ11 = 5;
+    s.ReZ21 = 100;
+    s.ReZ22 = 50;
+    MatchingDialog dialog(s, std::nullopt);
+    TypeInto(in<QLineEdit>(&dialog, "MatchingFrequency"), QStringLiteral("100MHz"));
+    auto* model = in<QTableView>(&dialog, "NetworkTable")->model();
+    QCOMPARE(model->rowCount(), 1);
+    QCOMPARE(model->data(model->index(0, 0)).toString(), QStringLiteral("nessuna rete: ZL = R0"));
+    QCOMPARE(model->data(model->index(0, 1)).toString(), QStringLiteral("nessuno"));
+    QCOMPARE(in<QLabel>(&dialog, "MatchingMessage")->text(),
+             QStringLiteral("ZL coincide con R0: non serve una rete di adattamento, basta il "
+                            "carico R0."));
+    // Ze = -j5: the generator still has its part, and the netlist can be written.
+    QVERIFY(in<QLabel>(&dialog, "GeneratorElement")->text().startsWith("condensatore in serie: "));
+    QVERIFY(in<QPushButton>(&dialog, "ExportNetlistButton")->isEnabled());
+}
+
+void MatchingDialogTest::every_number_gives_its_exact_figure_to_screen_readers()
+{
+    MatchingDialog dialog(startUpTwoPort(), std::nullopt);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    TypeInto(in<QLineEdit>(&dialog, "MatchingFrequency"), QStringLiteral("1GHz"));
+    auto* combo = in<QComboBox>(&dialog, "MatchingSeries");
+    combo->setCurrentIndex(combo->findText(QStringLiteral("E12")));
+    const MatchingDesign& design = dialog.evaluation().design;
+    const QString reactance = ShortestRoundTrip(design.optimum.reactance) + " Ω";
+    const QString power = ShortestRoundTrip(design.optimum.maxPower) + " W";
+    for (const auto& [name, exact] :
+         {std::pair{"OptimumReactance", reactance}, std::pair{"OptimumPower", power}}) {
+        QLabel* label = in<QLabel>(&dialog, name);
+        QCOMPARE(label->toolTip(), exact);
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(label);
+        QCOMPARE(accessible->text(QAccessible::Description), exact);
+        QCOMPARE(accessible->text(QAccessible::Name), label->text());
+    }
+    QCOMPARE(in<QLabel>(&dialog, "OptimumLoad")->accessibleDescription(),
+             ExactImpedance(design.load));
+    QVERIFY(in<QLabel>(&dialog, "GeneratorElement")->accessibleDescription().contains("; E12: "));
+
+    auto* table = in<QTableView>(&dialog, "NetworkTable");
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(table);
+    QAccessibleTableInterface* cells = accessible->tableInterface();
+    QVERIFY(cells);
+    QCOMPARE(cells->rowCount(), 4);
+    QCOMPARE(cells->columnCount(), 7);
+    for (int row = 0; row < 4; ++row) {
+        for (int column = 1; column < 7; ++column) {
+            QAccessibleInterface* cell = cells->cellAt(row, column);
+            const QString description = cell->text(QAccessible::Description);
+            QVERIFY2(!description.isEmpty(),
+                     qPrintable(QStringLiteral("%1,%2").arg(row).arg(column)));
+            QCOMPARE(description,
+                     table->model()
+                         ->data(table->model()->index(row, column), Qt::AccessibleDescriptionRole)
+                         .toString());
+            QVERIFY(!description.contains(u','));
+        }
+    }
+    // The Q cell reads back to the network's own Q.
+    QCOMPARE(cells->cellAt(0, 3)->text(QAccessible::Description),
+             ShortestRoundTrip(dialog.evaluation().networks[0].network.q));
+}
+
+void MatchingDialogTest::the_plot_shows_the_selected_rows_parts_as_the_table()
+{
+    Form1 window;
+    ModalBoxWatcher watcher;
+    window.openFile(m_path, QStringLiteral("1GHz"));
+    QVERIFY(window.matchingSource());
+    CircuitState twoPort;
+    twoPort.E = 1;
+    const QStringList boxes = {"Text1", "Text2", "Text3", "Text4",
+                               "Text5", "Text6", "Text7", "Text8"};
+    double* fields[] = {&twoPort.ReZ11, &twoPort.ImZ11, &twoPort.ReZ12, &twoPort.ImZ12,
+                        &twoPort.ReZ21, &twoPort.ImZ21, &twoPort.ReZ22, &twoPort.ImZ22};
+    for (int k = 0; k < 8; ++k)
+        *fields[k] = ReadNumericField(window.findChild<QLineEdit*>(boxes[k])->text().toStdString());
+    MatchingDialog dialog(twoPort, window.matchingSource());
+    auto* combo = in<QComboBox>(&dialog, "MatchingSeries");
+    combo->setCurrentIndex(combo->findText(QStringLiteral("E24")));
+    auto* table = in<QTableView>(&dialog, "NetworkTable");
+    for (int row = 0; row < table->model()->rowCount(); ++row) {
+        table->selectRow(row);
+        const NetworkEvaluation& network =
+            dialog.evaluation().networks[static_cast<std::size_t>(row)];
+        const PowerOverFrequency& curves = dialog.powerPlot()->curves();
+        QCOMPARE(curves.frequencyHz.front(), 1e9);
+        // At f the plot's power is the table's, rounded parts and all.
+        QVERIFY(network.power);
+        QCOMPARE(curves.power.front(), *network.power);
+        QCOMPARE(curves.maxPower.front(), dialog.evaluation().design.optimum.maxPower);
+        QVERIFY(dialog.powerPlot()->accessibleDescription().startsWith("P con i valori E24"));
+    }
+    QCOMPARE(watcher.texts(), QStringList{});
+}
+
+void MatchingDialogTest::copy_puts_the_parts_list_on_the_clipboard()
+{
+    MatchingDialog dialog(startUpTwoPort(), std::nullopt);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    TypeInto(in<QLineEdit>(&dialog, "MatchingFrequency"), QStringLiteral("1GHz"));
+    auto* combo = in<QComboBox>(&dialog, "MatchingSeries");
+    combo->setCurrentIndex(combo->findText(QStringLiteral("E24")));
+    QGuiApplication::clipboard()->clear();
+    QTest::mouseClick(in<QPushButton>(&dialog, "CopyPartsButton"), Qt::LeftButton);
+    const QString text = QGuiApplication::clipboard()->text();
+    QCOMPARE(text, dialog.partsListText());
+    const QStringList lines = text.split(u'\n');
+    QCOMPARE(lines.front(), QStringLiteral("Rete di adattamento a 1 GHz, R0 = 50") +
+                                QLocale::system().decimalPoint() +
+                                QStringLiteral("00 Ω (valori E24)"));
+    QVERIFY(lines[2].startsWith(QStringLiteral("Generatore: induttore in serie: ")));
+    QVERIFY(lines[3].startsWith(QStringLiteral("Rete dalla porta 2: ")));
+    QVERIFY(lines[4].startsWith(QStringLiteral("  1. ")));
+    QVERIFY(text.contains(QStringLiteral("(E24: ")));
+    QVERIFY(text.contains(QStringLiteral("P con i valori E24 a 1 GHz: ")));
+}
+
+void MatchingDialogTest::ngspice_reads_the_netlist_as_zl_at_carico_and_jx_across_generatore_data()
+{
+    QTest::addColumn<QString>("series");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("twoPort"); // 0 start-up, 1 X* = 0, 2 ZL = R0
+    for (int row = 0; row < 4; ++row) {
+        QTest::addRow("exact, network %d", row) << "esatti" << row << 0;
+        QTest::addRow("E24, network %d", row) << "E24" << row << 0;
+    }
+    QTest::newRow("direct connection") << "esatti" << 0 << 1;
+    QTest::newRow("no network, E96") << "E96" << 0 << 2;
+}
+
+void MatchingDialogTest::ngspice_reads_the_netlist_as_zl_at_carico_and_jx_across_generatore()
+{
+    QFETCH(QString, series);
+    QFETCH(int, row);
+    QFETCH(int, twoPort);
+    CircuitState s = startUpTwoPort();
+    if (twoPort == 1) { // Im z11 = 0 and z12 z21 real: X* = 0
+        s = CircuitState{};
+        s.E = 1;
+        s.ReZ11 = 10;
+        s.ReZ12 = 1;
+        s.ReZ21 = 20;
+        s.ReZ22 = 30;
+        s.ImZ22 = 40;
+    } else if (twoPort == 2) { // no feedback, z22 = 50: ZL = R0
+        s = CircuitState{};
+        s.E = 1;
+        s.ReZ11 = 10;
+        s.ImZ11 = 5;
+        s.ReZ21 = 100;
+        s.ReZ22 = 50;
+    }
+    MatchingDialog dialog(s, std::nullopt);
+    const QString path = m_dir.filePath(QStringLiteral("rete.cir"));
+    dialog.setNetlistFileChooser([&](QWidget*) { return path; });
+    RecordingMessageBox box;
+    dialog.setMessageBox(&box);
+    TypeInto(in<QLineEdit>(&dialog, "MatchingFrequency"), QStringLiteral("1.3GHz"));
+    auto* combo = in<QComboBox>(&dialog, "MatchingSeries");
+    combo->setCurrentIndex(combo->findText(series));
+    in<QTableView>(&dialog, "NetworkTable")->selectRow(row);
+    QCOMPARE(dialog.selectedNetwork(), std::optional<std::size_t>(static_cast<std::size_t>(row)));
+    QFile::remove(path);
+    QTest::mouseClick(in<QPushButton>(&dialog, "ExportNetlistButton"), Qt::LeftButton);
+    QCOMPARE(box.messages, QStringList{});
+    QVERIFY(QFile::exists(path));
+
+    QString log;
+    const std::optional<Reading> reading = runNgspice(path, 1.3e9, log);
+    QVERIFY2(reading, qPrintable(log));
+    const MatchingDesign& design = dialog.evaluation().design;
+    const PartSet parts = *dialog.selectedParts();
+    QVERIFY2(near(reading->load, PresentedLoad(parts, 1.3e9)), qPrintable(log));
+    QVERIFY2(near(reading->generator, SeriesImpedance(parts.generator, 1.3e9)), qPrintable(log));
+    if (series == QStringLiteral("esatti")) {
+        // The exact parts are the optimum itself.
+        QVERIFY2(near(reading->load, design.load), qPrintable(log));
+        QVERIFY2(near(reading->generator, Complex(0.0, design.optimum.reactance)), qPrintable(log));
+    }
+    if (twoPort == 1)
+        QCOMPARE(reading->generator, Complex(0.0, 0.0));
+}
+
+void MatchingDialogTest::a_file_name_cannot_break_a_netlist_line()
+{
+    NetlistNotes notes;
+    notes.source = QStringLiteral("Da a\n.include /etc/passwd\r\n.end.s2p a 1 GHz");
+    notes.network = QStringLiteral("serie, poi parallelo");
+    notes.values = QStringLiteral("esatti");
+    const PartSet parts{{PartKind::Inductor, 1e-9},
+                        NetworkOrientation::SeriesFirst,
+                        {PartKind::Capacitor, 2e-12},
+                        {PartKind::Inductor, 3e-9},
+                        50.0};
+    const QString text = QString::fromStdString(SpiceNetlistText(parts, notes));
+    for (const QString& line : text.split(u'\n', Qt::SkipEmptyParts)) {
+        QVERIFY2(line.startsWith(u'*') || line.startsWith(u'.') || line.front().isLetter(),
+                 qPrintable(line));
+        QVERIFY(!line.startsWith(QStringLiteral(".include")) && line != QStringLiteral(".end"));
+    }
+    QVERIFY(text.contains(QStringLiteral("* Parametri z: Da a .include /etc/passwd  .end.s2p")));
+    // Values in exponent form only: "m" and "meg" cannot be misread.
+    QVERIFY(text.contains(QStringLiteral("\nCS p n1 2.0000000000000000e-12\n")));
+    QVERIFY(text.contains(QStringLiteral("\nLP n1 0 3.0000000000000000e-09\n")));
+    QVERIFY(text.contains(QStringLiteral("\nR0 n1 0 5.0000000000000000e+01\n")));
+}
+
+void MatchingDialogTest::export_asks_for_a_netlist_file_and_a_failed_write_leaves_no_file()
+{
+    MatchingDialog dialog(startUpTwoPort(), std::nullopt);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    TypeInto(in<QLineEdit>(&dialog, "MatchingFrequency"), QStringLiteral("1GHz"));
+    RecordingMessageBox box;
+    dialog.setMessageBox(&box);
+    // The real file dialog: its caption and its filter.
+    QString title;
+    QStringList filters;
+    when(
+        &dialog, [] { return activeModal<QFileDialog>() != nullptr; },
+        [&] {
+            QFileDialog* files = activeModal<QFileDialog>();
+            title = files->windowTitle();
+            filters = files->nameFilters();
+            files->reject();
+        });
+    QTest::mouseClick(in<QPushButton>(&dialog, "ExportNetlistButton"), Qt::LeftButton);
+    QCOMPARE(title, QStringLiteral("Esporta netlist SPICE"));
+    QCOMPARE(filters, QStringList{QStringLiteral("Netlist SPICE (*.cir *.sp *.net)")});
+    QCOMPARE(box.messages, QStringList{});
+
+    // A folder that does not exist, and a full disk over an older file.
+    const QString missing = m_dir.filePath(QStringLiteral("manca/rete.cir"));
+    dialog.setNetlistFileChooser([&](QWidget*) { return missing; });
+    QTest::mouseClick(in<QPushButton>(&dialog, "ExportNetlistButton"), Qt::LeftButton);
+    QCOMPARE(box.messages.size(), 1);
+    QVERIFY2(box.messages.front().startsWith(QStringLiteral("Impossibile creare il file «%1»: ")
+                                                 .arg(QDir::toNativeSeparators(missing))),
+             qPrintable(box.messages.front()));
+    QVERIFY(box.messages.front().endsWith(
+        QStringLiteral(" La netlist non è stata salvata; un file già esistente con lo stesso "
+                       "nome non è stato modificato.")));
+    QVERIFY(!QFile::exists(missing));
+
+    const QString full = m_dir.filePath(QStringLiteral("piena.cir"));
+    {
+        QFile old(full);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("vecchia\n");
+    }
+    dialog.setNetlistFileChooser([&](QWidget*) { return full; });
+    box.messages.clear();
+    {
+        const FileSizeLimit limit(64);
+        QTest::mouseClick(in<QPushButton>(&dialog, "ExportNetlistButton"), Qt::LeftButton);
+    }
+    QCOMPARE(box.messages.size(), 1);
+    QVERIFY2(box.messages.front().startsWith(QStringLiteral("Impossibile scrivere il file «%1»: ")
+                                                 .arg(QDir::toNativeSeparators(full))),
+             qPrintable(box.messages.front()));
+    QFile old(full);
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    QCOMPARE(old.readAll(), QByteArray("vecchia\n"));
+    QCOMPARE(QDir(m_dir.path()).entryList({QStringLiteral("piena*")}, QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("piena.cir")});
+}
+
+QTEST_MAIN(MatchingDialogTest)
+#include "MatchingDialogTest.moc"
