@@ -12,11 +12,14 @@
 #include "HeldSearch.h"
 #include "ImportMessages.h"
 #include "LocaleGuard.h"
+#include "MatchingDialog.h"
+#include "MatchingPowerPlot.h"
 #include "ModalBoxWatcher.h"
 #include "QtItalianTranslations.h"
 #include "RecordingMessageBox.h"
 #include "SearchCommand.h"
 #include "SearchProgress.h"
+#include "SpiceNetlist.h"
 #include "SweepChart.h"
 #include "SweepReadout.h"
 #include "TouchstoneFile.h"
@@ -30,6 +33,7 @@
 #include <QApplication>
 #include <QChart>
 #include <QChartView>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QElapsedTimer>
@@ -109,7 +113,6 @@ QString entryText(const QAction* action)
 {
     return action->text().section(u'\t', 0, 0).remove(u'&');
 }
-
 
 // A modal dialog or a menu still up after this long is closed and counted,
 // so that no step hangs the test.
@@ -423,6 +426,8 @@ private:
     void seeTheImageFaults();
     void seeTheOpenFileDialog();
     void seeAnImport();
+    void seeTheMatchingDialog();
+    void recordMatchingDialog(MatchingDialog* dialog);
 
     static void addRow(const QString& where, const QString& actual, const QString& expected);
     void addSeenRow(const QString& where, const QString& expected) const
@@ -439,6 +444,7 @@ private:
     static void addImportMessageRows();
     static void addReadoutRows();
     static void addFrequencyTableRows();
+    void addMatchingRows() const;
 
     std::unique_ptr<Form1> m_window;
     QTemporaryDir m_dir;
@@ -473,6 +479,7 @@ void ProgramTextsTest::initTestCase()
     seeTheImageFaults();
     seeTheOpenFileDialog();
     seeAnImport();
+    seeTheMatchingDialog();
     m_stuck = watchdog.stuck;
 }
 
@@ -812,6 +819,199 @@ void ProgramTextsTest::seeAnImport()
     type(*m_window, QStringLiteral("Text13"), QStringLiteral("1"));
 }
 
+void ProgramTextsTest::recordMatchingDialog(MatchingDialog* dialog)
+{
+    const QString what = QStringLiteral("matching dialog");
+    const auto text = [dialog](const char* name) {
+        auto* label = dialog->findChild<QLabel*>(QString::fromLatin1(name));
+        return label ? label->text() : QString::fromLatin1(kNotSeen);
+    };
+    record(what + QStringLiteral(": caption"), dialog->windowTitle());
+    for (const char* name : {"MatchingHeading", "MatchingFrequencyLabel", "MatchingR0Label",
+                             "MatchingSeriesLabel", "MatchingMessage", "OptimumReactance",
+                             "OptimumLoad", "OptimumPower", "OptimumRollettK", "GeneratorElement"})
+        record(what + QStringLiteral(": ") + QLatin1String(name), text(name));
+    for (const char* name :
+         {"MatchingFrequency", "MatchingR0", "MatchingSeries", "NetworkTable", "MatchingPowerPlot"})
+        record(what + QStringLiteral(": accessible name of ") + QLatin1String(name),
+               accessibleText(dialog->findChild<QWidget*>(QString::fromLatin1(name)),
+                              QAccessible::Name));
+    for (const char* name : {"MatchingFrequency", "MatchingR0"})
+        record(what + QStringLiteral(": ") + QLatin1String(name),
+               dialog->findChild<QLineEdit*>(QString::fromLatin1(name))->text());
+    auto* series = dialog->findChild<QComboBox*>(QStringLiteral("MatchingSeries"));
+    QStringList items;
+    for (int k = 0; k < series->count(); ++k)
+        items << series->itemText(k);
+    record(what + QStringLiteral(": values"), items.join(u'|'));
+    for (const char* name : {"CopyPartsButton", "ExportNetlistButton", "CloseButton"})
+        record(what + QStringLiteral(": ") + QLatin1String(name),
+               dialog->findChild<QPushButton*>(QString::fromLatin1(name))->text());
+    if (auto* tabs = dialog->findChild<QTabWidget*>(QStringLiteral("MatchingViews")))
+        record(what + QStringLiteral(": tab 1"), tabs->tabText(0));
+    auto* table = dialog->findChild<QTableView*>(QStringLiteral("NetworkTable"));
+    const auto rowTexts = [table](const QString& prefix, QHash<QString, QString>& seenTexts) {
+        for (int column = 0; column < table->model()->columnCount(); ++column) {
+            seenTexts.insert(prefix + QStringLiteral(" heading %1").arg(column + 1),
+                             table->model()->headerData(column, Qt::Horizontal).toString());
+            seenTexts.insert(prefix + QStringLiteral(" row 1 column %1").arg(column + 1),
+                             table->model()->data(table->model()->index(0, column)).toString());
+        }
+    };
+    rowTexts(what + QStringLiteral(", exact:"), m_seen);
+    series->setCurrentIndex(series->findText(QStringLiteral("E24")));
+    record(what + QStringLiteral(", E24: GeneratorElement"), text("GeneratorElement"));
+    rowTexts(what + QStringLiteral(", E24:"), m_seen);
+    if (const MatchingPowerPlot* plot = dialog->powerPlot()) {
+        record(what + QStringLiteral(": plot's accessible description"),
+               accessibleText(const_cast<MatchingPowerPlot*>(plot), QAccessible::Description));
+        recordChart(what + QStringLiteral(" plot"), plot->chart());
+    }
+    record(what + QStringLiteral(": parts list"), dialog->partsListText());
+    {
+        QObject scope;
+        when(
+            &scope, [] { return activeModal<QFileDialog>() != nullptr; },
+            [this] {
+                QFileDialog* files = activeModal<QFileDialog>();
+                recordFileDialog(QStringLiteral("netlist export dialog"), files);
+                files->reject();
+            });
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("ExportNetlistButton")),
+                          Qt::LeftButton);
+    }
+    auto* frequency = dialog->findChild<QLineEdit*>(QStringLiteral("MatchingFrequency"));
+    auto* r0 = dialog->findChild<QLineEdit*>(QStringLiteral("MatchingR0"));
+    const std::pair<const char*, const char*> refusals[] = {
+        {"", "50"}, {"1,5GHz", "50"}, {"0", "50"}, {"1GHz", ""}, {"1GHz", "x"}, {"1GHz", "-1"}};
+    for (const auto& [f, r] : refusals) {
+        frequency->setText(QString::fromLatin1(f));
+        r0->setText(QString::fromLatin1(r));
+        record(what + QStringLiteral(": message for f «%1», R0 «%2»").arg(f, r),
+               text("MatchingMessage"));
+    }
+}
+
+// After the import: the dialog opens on the file's frequency and reference.
+void ProgramTextsTest::seeTheMatchingDialog()
+{
+    QObject scope;
+    when(
+        &scope, [] { return activeModal<MatchingDialog>() != nullptr; },
+        [this] {
+            MatchingDialog* dialog = activeModal<MatchingDialog>();
+            recordMatchingDialog(dialog);
+            dialog->reject();
+        });
+    QTest::mouseClick(child("MatchingButton"), Qt::LeftButton);
+}
+
+void ProgramTextsTest::addMatchingRows() const
+{
+    const QString notSeen = QString::fromLatin1(kNotSeen);
+    const auto* button = child<QPushButton>("MatchingButton");
+    addRow(QStringLiteral("MatchingButton: text"), button ? button->text() : notSeen,
+           "Rete di adattamento…");
+    addRow(QStringLiteral("MatchingButton: tooltip"), button ? button->toolTip() : notSeen,
+           "Realizza l'ottimo con i componenti: l'elemento del generatore e la rete di "
+           "adattamento del carico (Ctrl+M)");
+    addRow(QStringLiteral("MatchingButton: accessible name"),
+           accessibleText(child("MatchingButton"), QAccessible::Name), "Rete di adattamento");
+    const QString what = QStringLiteral("matching dialog");
+    const auto pinned = [&](const QString& where, const QString& expected) {
+        addSeenRow(what + where, expected);
+    };
+    pinned(QStringLiteral(": caption"), "Rete di adattamento");
+    pinned(QStringLiteral(": MatchingHeading"),
+           "L'ottimo con i componenti: Ze = jX* in serie al generatore, e una rete a L senza "
+           "perdite che fa vedere ZL alla porta 2 a partire dal carico R0.");
+    pinned(QStringLiteral(": MatchingFrequencyLabel"), "Frequenza");
+    pinned(QStringLiteral(": MatchingR0Label"), "R0 [Ω]");
+    pinned(QStringLiteral(": MatchingSeriesLabel"), "Valori");
+    pinned(QStringLiteral(": accessible name of MatchingFrequency"), "Frequenza");
+    pinned(QStringLiteral(": accessible name of MatchingR0"), "R0 [Ω]");
+    pinned(QStringLiteral(": accessible name of MatchingSeries"), "Valori");
+    pinned(QStringLiteral(": accessible name of NetworkTable"), "Reti di adattamento del carico");
+    pinned(QStringLiteral(": accessible name of MatchingPowerPlot"),
+           "Potenza sul carico in funzione della frequenza");
+    pinned(QStringLiteral(": MatchingFrequency"), "1 GHz");
+    pinned(QStringLiteral(": MatchingR0"), "50");
+    pinned(QStringLiteral(": values"), "esatti|E6|E12|E24|E48|E96|E192");
+    pinned(QStringLiteral(": MatchingMessage"), "");
+    pinned(QStringLiteral(": OptimumReactance"), regional("60.81 Ω"));
+    pinned(QStringLiteral(": OptimumLoad"), regional("17.17 + j74.43 Ω"));
+    pinned(QStringLiteral(": OptimumPower"), regional("1.683 W"));
+    pinned(QStringLiteral(": OptimumRollettK"), regional("1.352"));
+    pinned(QStringLiteral(": GeneratorElement"), regional("induttore in serie: 9.678 nH"));
+    pinned(QStringLiteral(", E24: GeneratorElement"),
+           regional("induttore in serie: 9.678 nH (E24: 10 nH)"));
+    pinned(QStringLiteral(": CopyPartsButton"), "Copia");
+    pinned(QStringLiteral(": ExportNetlistButton"), "Esporta netlist SPICE…");
+    pinned(QStringLiteral(": CloseButton"), "Chiudi");
+    pinned(QStringLiteral(": tab 1"), "Potenza in frequenza");
+    const char* const exactHeadings[] = {"Dalla porta 2", "Primo elemento", "Secondo elemento",
+                                         "Q"};
+    for (int k = 0; k < 4; ++k)
+        pinned(QStringLiteral(", exact: heading %1").arg(k + 1), exactHeadings[k]);
+    pinned(QStringLiteral(", exact: heading 5"), notSeen);
+    const char* const seriesHeadings[] = {
+        "Dalla porta 2",      "Primo elemento", "Secondo elemento", "Q",
+        "P con i valori E24", "P / Pmax",       "P peggiore (±5 %)"};
+    for (int k = 0; k < 7; ++k)
+        pinned(QStringLiteral(", E24: heading %1").arg(k + 1), seriesHeadings[k]);
+    pinned(QStringLiteral(", exact: row 1 column 1"), "parallelo, poi serie");
+    pinned(QStringLiteral(", exact: row 1 column 2"), regional("induttore in parallelo: 8.021 nH"));
+    pinned(QStringLiteral(", exact: row 1 column 3"), regional("condensatore in serie: 1.322 pF"));
+    pinned(QStringLiteral(", exact: row 1 column 4"), regional("4.334"));
+    pinned(QStringLiteral(", E24: row 1 column 2"),
+           regional("induttore in parallelo: 8.021 nH → 8.2 nH"));
+    pinned(QStringLiteral(", E24: row 1 column 3"),
+           regional("condensatore in serie: 1.322 pF → 1.3 pF"));
+    pinned(QStringLiteral(", E24: row 1 column 5"), regional("1.638 W"));
+    pinned(QStringLiteral(", E24: row 1 column 6"), regional("−0.1 dB"));
+    pinned(QStringLiteral(", E24: row 1 column 7"), regional("1.366 W (−0.9 dB)"));
+    pinned(QStringLiteral(": plot's accessible description"),
+           "P con i valori E24 e Pmax su 3 frequenze del file; frequenza di progetto 1 GHz");
+    pinned(QStringLiteral(": parts list"),
+           regional("Rete di adattamento a 1 GHz, R0 = 50.00 Ω (valori E24)\n") +
+               "Parametri z: Da amplificatore.s2p a 1 GHz (S, 50 Ω)\n" +
+               regional("Ottimo: X* = 60.81 Ω, ZL = 17.17 + j74.43 Ω, Pmax = 1.683 W\n"
+                        "Generatore: induttore in serie: 9.678 nH (E24: 10 nH)\n"
+                        "Rete dalla porta 2: parallelo, poi serie\n") +
+               "  1. " + regional("induttore in parallelo: 8.021 nH (E24: 8.2 nH)\n") + "  2. " +
+               regional("condensatore in serie: 1.322 pF (E24: 1.3 pF)\n"
+                        "  R0 = 50.00 Ω\n"
+                        "P con i valori E24 a 1 GHz: 1.638 W (−0.1 dB); peggiore entro le "
+                        "tolleranze: 1.366 W\n"));
+    addSeenRow(QStringLiteral("netlist export dialog: caption"), "Esporta netlist SPICE");
+    addSeenRow(QStringLiteral("netlist export dialog: filters"),
+               "Netlist SPICE (*.cir *.sp *.net)");
+    const QString badFrequency =
+        QStringLiteral("La frequenza «1,5GHz» non è valida. Scrivila in hertz, con il punto come "
+                       "separatore decimale, anche con l'unità: 1.5GHz, 750MHz, 1e9.");
+    pinned(QStringLiteral(": message for f «», R0 «50»"),
+           "Scrivi la frequenza a cui realizzare l'ottimo, ad es. 1.5GHz.");
+    pinned(QStringLiteral(": message for f «1,5GHz», R0 «50»"), badFrequency);
+    pinned(QStringLiteral(": message for f «0», R0 «50»"),
+           "La frequenza deve essere maggiore di zero.");
+    pinned(QStringLiteral(": message for f «1GHz», R0 «»"),
+           "Scrivi la resistenza di carico R0 in ohm, ad es. 50.");
+    pinned(QStringLiteral(": message for f «1GHz», R0 «x»"),
+           "R0 «x» non è valida. Scrivi un numero di ohm con il punto come separatore decimale, "
+           "anche in forma esponenziale: 50, 75, 1.2E3.");
+    pinned(QStringLiteral(": message for f «1GHz», R0 «-1»"), "R0 deve essere maggiore di zero.");
+    // The cause is the system's own words, found through a QSaveFile of the test's.
+    const QString missing = m_dir.filePath(QStringLiteral("manca/rete.cir"));
+    QSaveFile unopened(missing);
+    const bool opened = unopened.open(QIODevice::WriteOnly);
+    addRow(QStringLiteral("netlist: file not created"), WriteSpiceNetlist(missing, "x"),
+           QStringLiteral("Impossibile creare il file «%1»: %2.")
+                   .arg(QDir::toNativeSeparators(missing),
+                        opened ? QStringLiteral("<opened>") : unopened.errorString()) +
+               QStringLiteral(" La netlist non è stata salvata; un file già esistente con lo "
+                              "stesso nome non è stato modificato."));
+}
+
 void ProgramTextsTest::addRow(const QString& where, const QString& actual, const QString& expected)
 {
     QTest::newRow(qPrintable(where)) << actual << expected;
@@ -832,6 +1032,7 @@ void ProgramTextsTest::every_text_the_program_writes_reads_as_pinned_data()
     addImportMessageRows();
     addReadoutRows();
     addFrequencyTableRows();
+    addMatchingRows();
 }
 
 void ProgramTextsTest::every_text_the_program_writes_reads_as_pinned()

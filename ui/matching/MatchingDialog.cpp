@@ -6,6 +6,7 @@
 #include "MatchingInputs.h"
 #include "MatchingPowerPlot.h"
 #include "MatchingTableModel.h"
+#include "NamedComboBox.h"
 #include "OptimumTexts.h"
 #include "ResultFormat.h"
 #include "SpiceNetlist.h"
@@ -89,7 +90,7 @@ MatchingDialog::MatchingDialog(const CircuitState& twoPort, std::optional<Matchi
     m_r0 = new QLineEdit(this);
     m_r0->setObjectName(QStringLiteral("MatchingR0"));
     m_r0->setAccessibleName(QStringLiteral("R0 [Ω]"));
-    m_series = new QComboBox(this);
+    m_series = new NamedComboBox(this);
     m_series->setObjectName(QStringLiteral("MatchingSeries"));
     m_series->setAccessibleName(QStringLiteral("Valori"));
     for (const char* name : kSeriesNames)
