@@ -1,0 +1,157 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "Analysis.h"
+#include "CircuitState.h"
+#include "DesignEvaluation.h"
+#include "FrequencyAnalysis.h"
+#include "Matching.h"
+#include "MatchingCommand.h"
+#include "MatchingDialog.h"
+#include "StartUpTwoPort.h"
+
+#include <QApplication>
+#include <QTest>
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+// The power with a design's parts over many frequencies, against the
+// analysis alone on the same two-ports in the same run; and the parts
+// dialog opened on a file's worth of frequencies.
+
+namespace {
+
+// A two-port that changes with frequency as a FET stage does: n points
+// from 0.5 to 18 GHz, the start-up z scaled and turned a little per point.
+std::vector<FrequencyAnalysis> frequencies(std::int64_t n)
+{
+    std::vector<FrequencyAnalysis> rows(static_cast<std::size_t>(n));
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const double t = static_cast<double>(i) / static_cast<double>(rows.size());
+        FrequencyAnalysis& row = rows[i];
+        row.frequencyHz = 0.5e9 + 17.5e9 * t;
+        const std::complex<double> turn = std::polar(1.0 - 0.3 * t, -1.5 * t);
+        row.conversion.z = {
+            std::complex<double>(8.71, 19.06) * turn, std::complex<double>(2.95, 6.82) * turn,
+            std::complex<double>(130.7, 734) * turn, std::complex<double>(80, -5.19) * turn};
+    }
+    return rows;
+}
+
+PartSet designParts()
+{
+    CircuitState s;
+    SetStartUpTwoPort(s);
+    const MatchingDesign design = DesignMatching(s, 1e9, 50.0);
+    return RoundedParts(PartsOf(design, design.networks.front()), PreferredSeries::E24);
+}
+
+void setTwoPort(CircuitState& s, const FrequencyAnalysis& row)
+{
+    const auto& z = row.conversion.z;
+    s.ReZ11 = z[0].real();
+    s.ImZ11 = z[0].imag();
+    s.ReZ12 = z[1].real();
+    s.ImZ12 = z[1].imag();
+    s.ReZ21 = z[2].real();
+    s.ImZ21 = z[2].imag();
+    s.ReZ22 = z[3].real();
+    s.ImZ22 = z[3].imag();
+}
+
+// Per frequency: the parts' Ze and ZL at f, then the analysis.
+void powerWithParts(benchmark::State& state)
+{
+    const std::vector<FrequencyAnalysis> rows = frequencies(state.range(0));
+    const PartSet parts = designParts();
+    CircuitState s;
+    s.E = 1;
+    for (auto _ : state) {
+        double sum = 0;
+        for (const FrequencyAnalysis& row : rows) {
+            setTwoPort(s, row);
+            sum += LoadPowerWithParts(s, parts, row.frequencyHz);
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.counters["ns_per_frequency"] =
+        benchmark::Counter(static_cast<double>(state.iterations() * state.range(0)),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+// The analysis alone, with the Ze and ZL fixed: the floor of the above.
+void analysisAlone(benchmark::State& state)
+{
+    const std::vector<FrequencyAnalysis> rows = frequencies(state.range(0));
+    CircuitState s;
+    s.E = 1;
+    s.ImZe = 37.7;
+    s.ReZL = 38.8;
+    s.ImZL = 265.9;
+    for (auto _ : state) {
+        double sum = 0;
+        for (const FrequencyAnalysis& row : rows) {
+            setTwoPort(s, row);
+            s.ReZe = 0;
+            AnalyzeCircuit(s);
+            ComputeLoadPower(s);
+            sum += s.P;
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.counters["ns_per_frequency"] =
+        benchmark::Counter(static_cast<double>(state.iterations() * state.range(0)),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+// The dialog's curve on all cores: parts and Pmax at every frequency.
+void curveOverFrequency(benchmark::State& state)
+{
+    const std::vector<FrequencyAnalysis> rows = frequencies(state.range(0));
+    const PartSet parts = designParts();
+    for (auto _ : state) {
+        PowerOverFrequency curve = EvaluateOverFrequency(1.0, rows, parts);
+        benchmark::DoNotOptimize(curve.power.data());
+    }
+}
+
+// From the click's end to the dialog on screen: built, shown, painted once.
+void dialogOpens(benchmark::State& state)
+{
+    auto rows = std::make_shared<const std::vector<FrequencyAnalysis>>(frequencies(state.range(0)));
+    CircuitState s;
+    SetStartUpTwoPort(s);
+    const MatchingSource source{QStringLiteral("Da banco.s2p a 1 GHz (S, 50 Ω)"), 1e9, 50.0, rows};
+    for (auto _ : state) {
+        MatchingDialog dialog(s, source);
+        dialog.show();
+        if (!QTest::qWaitForWindowExposed(&dialog))
+            state.SkipWithError("the dialog was not shown");
+        QApplication::processEvents();
+        benchmark::DoNotOptimize(dialog.evaluation().networks.size());
+    }
+}
+
+} // namespace
+
+BENCHMARK(powerWithParts)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(analysisAlone)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(curveOverFrequency)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(dialogOpens)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+int main(int argc, char** argv)
+{
+    // Offscreen at 96 DPI, as the tests; a display is not needed.
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    setenv("QT_FONT_DPI", "96", 0);
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
