@@ -131,7 +131,6 @@ private slots:
 
 private:
     QStringList play(Scene scene, const std::function<void(QWidget*)>& listen);
-    void openThroughTheChooser(const std::function<void(QWidget*)>& listen);
 
     QTemporaryDir m_dir;
     QString m_path;
@@ -166,50 +165,54 @@ void LabelAccessibilityTest::cleanup()
     m_window = nullptr;
 }
 
-void LabelAccessibilityTest::openThroughTheChooser(const std::function<void(QWidget*)>& listen)
-{
-    QObject scope;
-    when(
-        &scope, [] { return activeModal<FrequencyChooser>() != nullptr; },
-        [listen] {
-            FrequencyChooser* chooser = activeModal<FrequencyChooser>();
-            listen(chooser);
-            chooser->reject();
-        });
-    ModalBoxWatcher others(ModalBoxWatcher::ProgressDialogs::Leave);
-    m_window->openFile(m_path);
-}
-
 // Plays the scene, handing listen where the label is while it shows; gives
-// the texts of any other box that came up.
+// the texts of any other box that came up, which is closed.
 QStringList LabelAccessibilityTest::play(Scene scene, const std::function<void(QWidget*)>& listen)
 {
     QObject scope;
+    std::atomic<bool> released{false};
+    bool inWindow = true;
+    std::function<void()> act = [] {};
     switch (scene) {
     case Scene::Start:
         break;
     case Scene::FileAtAFrequency:
-    case Scene::ZTypedByHand:
-        m_window->openFile(m_path, QStringLiteral("1.5GHz"));
-        if (scene == Scene::ZTypedByHand)
-            type(*m_window, QStringLiteral("Text1"), QStringLiteral("8.71"));
+        act = [this] { m_window->openFile(m_path, QStringLiteral("1.5GHz")); };
         break;
     case Scene::FileNamedWithAmpersand:
-        m_window->openFile(m_ampersandPath, QStringLiteral("1GHz"));
+        act = [this] { m_window->openFile(m_ampersandPath, QStringLiteral("1GHz")); };
+        break;
+    case Scene::ZTypedByHand:
+        act = [this] {
+            m_window->openFile(m_path, QStringLiteral("1.5GHz"));
+            type(*m_window, QStringLiteral("Text1"), QStringLiteral("8.71"));
+        };
         break;
     case Scene::Search:
-        QTest::mouseClick(m_window->findChild<QPushButton*>(QStringLiteral("Command2")),
-                          Qt::LeftButton);
+        act = [this] {
+            QTest::mouseClick(m_window->findChild<QPushButton*>(QStringLiteral("Command2")),
+                              Qt::LeftButton);
+        };
         break;
-    case Scene::ChooserWithERefused:
-        type(*m_window, QStringLiteral("Text13"), QStringLiteral("x"));
-        [[fallthrough]];
     case Scene::Chooser:
-        openThroughTheChooser(listen);
-        return {};
-    case Scene::SlowRead: {
+    case Scene::ChooserWithERefused:
+        inWindow = false;
+        when(
+            &scope, [] { return activeModal<FrequencyChooser>() != nullptr; },
+            [listen] {
+                FrequencyChooser* chooser = activeModal<FrequencyChooser>();
+                listen(chooser);
+                chooser->reject();
+            });
+        act = [this, scene] {
+            if (scene == Scene::ChooserWithERefused)
+                type(*m_window, QStringLiteral("Text13"), QStringLiteral("x"));
+            m_window->openFile(m_path);
+        };
+        break;
+    case Scene::SlowRead:
+        inWindow = false;
         // The read waits until its dialog has been heard, for a minute at most.
-        std::atomic<bool> released{false};
         m_window->setTouchstoneReader([&released](const std::string& path, std::uint64_t bytes,
                                                   TouchstoneReadProgress progress) {
             const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
@@ -225,12 +228,10 @@ QStringList LabelAccessibilityTest::play(Scene scene, const std::function<void(Q
                 listen(visibleProgressDialog());
                 released = true;
             });
-        ModalBoxWatcher others(ModalBoxWatcher::ProgressDialogs::Leave);
-        m_window->openFile(m_path, QStringLiteral("1GHz"));
-        m_window->setTouchstoneReader({});
-        return others.texts();
-    }
-    case Scene::RefusedFrequency: {
+        act = [this] { m_window->openFile(m_path, QStringLiteral("1GHz")); };
+        break;
+    case Scene::RefusedFrequency:
+        inWindow = false;
         when(
             &scope, [] { return activeModal<QMessageBox>() != nullptr; },
             [listen] {
@@ -238,13 +239,16 @@ QStringList LabelAccessibilityTest::play(Scene scene, const std::function<void(Q
                 listen(box);
                 box->accept();
             });
-        ModalBoxWatcher others(ModalBoxWatcher::ProgressDialogs::Leave);
-        m_window->openFile(m_path, QStringLiteral("1,5GHz"));
-        return others.texts();
+        act = [this] { m_window->openFile(m_path, QStringLiteral("1,5GHz")); };
+        break;
     }
-    }
-    listen(m_window);
-    return {};
+    // Polls after the scene's own dialog is looked for, so it closes only others.
+    ModalBoxWatcher others(ModalBoxWatcher::ProgressDialogs::Leave);
+    act();
+    m_window->setTouchstoneReader({});
+    if (inWindow)
+        listen(m_window);
+    return others.texts();
 }
 
 void LabelAccessibilityTest::a_screen_reader_hears_each_label_written_at_run_time_data()
