@@ -77,6 +77,21 @@ const char* const kAmplifier = "! measured amplifier\n"
 
 const char* const kNotSeen = "<not seen>";
 
+// The thread sanitizer takes QProcess's start of a program (a clone that
+// shares this process's memory until the exec) for a fork of a multi-threaded
+// process, and ends this one at its next new thread (oneTBB's, at exit).
+#if defined(__SANITIZE_THREAD__)
+constexpr bool kUnderThreadSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+constexpr bool kUnderThreadSanitizer = true;
+#else
+constexpr bool kUnderThreadSanitizer = false;
+#endif
+#else
+constexpr bool kUnderThreadSanitizer = false;
+#endif
+
 // A number written with "." in the user's regional separator.
 QString regional(QString number)
 {
@@ -1388,9 +1403,12 @@ void ProgramTextsTest::addFrequencyTableRows()
 // The command line's own errors, from the program itself as a user starts it:
 // no display, the suite's locale. Each case runs at once beside the others;
 // one still running at the deadline (a window opened instead of an error) is
-// killed and fails.
+// killed and fails. Not under the thread sanitizer: they run no thread of
+// the program's, and the sanitizer cannot follow their start.
 void ProgramTextsTest::addCommandLineRows()
 {
+    if (kUnderThreadSanitizer)
+        return;
     struct Refusal
     {
         const char* where;
