@@ -44,6 +44,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProcess>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QSaveFile>
@@ -79,6 +80,21 @@ const char* const kAmplifier = "! measured amplifier\n"
                                "2.0 0.50 -100 3.0 80 0.07 30 0.40 -70\n";
 
 const char* const kNotSeen = "<not seen>";
+
+// The thread sanitizer takes QProcess's start of a program (a clone that
+// shares this process's memory until the exec) for a fork of a multi-threaded
+// process, and ends this one at its next new thread (oneTBB's, at exit).
+#if defined(__SANITIZE_THREAD__)
+constexpr bool kUnderThreadSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+constexpr bool kUnderThreadSanitizer = true;
+#else
+constexpr bool kUnderThreadSanitizer = false;
+#endif
+#else
+constexpr bool kUnderThreadSanitizer = false;
+#endif
 
 // A number written with "." in the user's regional separator.
 QString regional(QString number)
@@ -259,7 +275,6 @@ const ControlText kAccessibleNames[] = {
     {"Label48", "Im(ZL) per la potenza massima"},
     {"Label46", "Pmax"},
     {"OpenFileButton", "Apri file Touchstone"},
-    {"ZSourceLabel", "Origine dei parametri z"},
 };
 
 // The field check's messages: the control, its message for an empty box,
@@ -445,6 +460,7 @@ private:
     static void addReadoutRows();
     static void addFrequencyTableRows();
     void addMatchingRows() const;
+    static void addCommandLineRows();
 
     std::unique_ptr<Form1> m_window;
     QTemporaryDir m_dir;
@@ -540,6 +556,8 @@ void ProgramTextsTest::seeTheWindowAtStart()
             text = button->text();
         record(QStringLiteral("%1: text at start").arg(QLatin1String(row.control)), text);
     }
+    record(QStringLiteral("ZSourceLabel: accessible name at start"),
+           accessibleText(child("ZSourceLabel"), QAccessible::Name));
 }
 
 // The first click of the analysis with the start-up texts: Text9 is empty.
@@ -801,6 +819,10 @@ void ProgramTextsTest::seeAnImport()
     m_window->setTouchstoneReader({});
     record(QStringLiteral("ZSourceLabel: text after the import"),
            child<QLabel>("ZSourceLabel")->text());
+    record(QStringLiteral("ZSourceLabel: accessible name after the import"),
+           accessibleText(child("ZSourceLabel"), QAccessible::Name));
+    record(QStringLiteral("ZSourceLabel: accessible description after the import"),
+           accessibleText(child("ZSourceLabel"), QAccessible::Description));
 
     type(*m_window, QStringLiteral("Text13"), QStringLiteral("x"));
     {
@@ -1033,6 +1055,7 @@ void ProgramTextsTest::every_text_the_program_writes_reads_as_pinned_data()
     addReadoutRows();
     addFrequencyTableRows();
     addMatchingRows();
+    addCommandLineRows();
 }
 
 void ProgramTextsTest::every_text_the_program_writes_reads_as_pinned()
@@ -1062,8 +1085,15 @@ void ProgramTextsTest::addWindowRows() const
            "Apri file Touchstone…");
     addRow(QStringLiteral("OpenFileButton: tooltip"), open ? open->toolTip() : notSeen,
            "Prende i parametri z da un file Touchstone (Ctrl+O)");
+    // Empty, the label is named by what it is for; filled, by its text, with
+    // what it is for as the description.
+    addSeenRow(QStringLiteral("ZSourceLabel: accessible name at start"), "Origine dei parametri z");
     addSeenRow(QStringLiteral("ZSourceLabel: text after the import"),
                "Da amplificatore.s2p a 1 GHz (S, 50 Ω)");
+    addSeenRow(QStringLiteral("ZSourceLabel: accessible name after the import"),
+               "Da amplificatore.s2p a 1 GHz (S, 50 Ω)");
+    addSeenRow(QStringLiteral("ZSourceLabel: accessible description after the import"),
+               "Origine dei parametri z");
     addSeenRow(QStringLiteral("result label menu: entry 1"), "Copia");
     addSeenRow(QStringLiteral("result label menu: entry 2"), "Copia valore esatto");
     addSeenRow(QStringLiteral("result label menu: entry 3"), "Seleziona tutto");
@@ -1568,6 +1598,74 @@ void ProgramTextsTest::addFrequencyTableRows()
                cell(row, C::Verdict), QString::fromUtf8(text));
         addRow(QStringLiteral("chooser table: verdict of row %1, tooltip").arg(row + 1),
                cell(row, C::Verdict, Qt::ToolTipRole), QString::fromUtf8(text));
+    }
+}
+
+// The command line's own errors, from the program itself as a user starts it:
+// no display, the suite's locale. Each case runs at once beside the others;
+// one still running at the deadline (a window opened instead of an error) is
+// killed and fails. Not under the thread sanitizer: they run no thread of
+// the program's, and the sanitizer cannot follow their start.
+void ProgramTextsTest::addCommandLineRows()
+{
+    if (kUnderThreadSanitizer)
+        return;
+    struct Refusal
+    {
+        const char* where;
+        QStringList arguments;
+        const char* error;
+    };
+    const Refusal refusals[] = {
+        {"two files", {"a.s2p", "b.s2p"}, "trevalo1: un solo FILE alla volta.\n"},
+        {"an unknown option", {"--foo"}, "trevalo1: Opzione sconosciuta 'foo'.\n"},
+        {"two unknown options", {"--foo", "-x"}, "trevalo1: Opzioni sconosciute: foo, x.\n"},
+        {"an unknown option beside --help",
+         {"--help", "--foo"},
+         "trevalo1: Opzione sconosciuta 'foo'.\n"},
+        {"--frequency without its value",
+         {"a.s2p", "--frequency"},
+         "trevalo1: Valore mancante dopo '--frequency'.\n"},
+        {"a value after --version",
+         {"--version=2"},
+         "trevalo1: Valore non previsto dopo '--version'.\n"},
+    };
+    // Qt warns on standard error without a runtime folder of the user's own.
+    const QTemporaryDir runtime;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    std::vector<std::unique_ptr<QProcess>> programs;
+    for (const Refusal& refusal : refusals) {
+        auto& program = programs.emplace_back(std::make_unique<QProcess>());
+        program->setProcessEnvironment(environment);
+        program->start(QStringLiteral(TREVALO1_PROGRAM), refusal.arguments);
+    }
+    QElapsedTimer elapsed;
+    elapsed.start();
+    constexpr int kDeadlineMs = 10000;
+    for (std::size_t k = 0; k < std::size(refusals); ++k) {
+        QProcess& program = *programs[k];
+        const int left = std::max(kDeadlineMs - static_cast<int>(elapsed.elapsed()), 1);
+        QString status;
+        if (program.state() != QProcess::NotRunning && !program.waitForFinished(left)) {
+            status = QStringLiteral("<still running after %1 s>").arg(kDeadlineMs / 1000);
+            program.kill();
+            program.waitForFinished();
+        } else if (program.error() == QProcess::FailedToStart) {
+            status = QStringLiteral("<not started: %1>").arg(program.errorString());
+        } else if (program.exitStatus() != QProcess::NormalExit) {
+            status = QStringLiteral("<crashed>");
+        } else {
+            status = QString::number(program.exitCode());
+        }
+        const QString where = QStringLiteral("command line with %1").arg(refusals[k].where);
+        addRow(where + QStringLiteral(": standard error"),
+               QString::fromUtf8(program.readAllStandardError()),
+               QString::fromUtf8(refusals[k].error));
+        addRow(where + QStringLiteral(": standard output"),
+               QString::fromUtf8(program.readAllStandardOutput()), QString());
+        addRow(where + QStringLiteral(": exit status"), status, QStringLiteral("1"));
     }
 }
 

@@ -10,6 +10,7 @@
 #include "TwoPortConversion.h"
 #include "WindowTyping.h"
 
+#include <QAccessible>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
@@ -161,7 +162,11 @@ void WindowImportTest::ctrl_o_opens_the_chooser_and_return_fills_the_z_boxes()
     QCOMPARE(zSource(*m_window)->text(), QStringLiteral("Da amplificatore.s2p a 1") +
                                              QLocale::system().decimalPoint() +
                                              QStringLiteral("5 GHz (S, 50 Ω)"));
-    QCOMPARE(zSource(*m_window)->accessibleName(), QStringLiteral("Origine dei parametri z"));
+    // A screen reader hears the text, and what the label is for after it.
+    QAccessibleInterface* heard = QAccessible::queryAccessibleInterface(zSource(*m_window));
+    QVERIFY(heard);
+    QCOMPARE(heard->text(QAccessible::Name), zSource(*m_window)->text());
+    QCOMPARE(heard->text(QAccessible::Description), QStringLiteral("Origine dei parametri z"));
     QVERIFY(!QApplication::activeModalWidget());
 }
 

@@ -279,7 +279,7 @@ Form1::Form1(QWidget* parent)
     connect(matchingAction, &QAction::triggered, this, &Form1::onMatchingTriggered);
     m_zSource = addLabel(this, "ZSourceLabel", kZSourceAt, "", Size::Small, Qt::AlignLeft,
                          Border::None, kActiveBorderColour);
-    m_zSource->setAccessibleName(QStringLiteral("Origine dei parametri z"));
+    setZSource(QString());
     for (const ZParameterRow& row : kZParameters)
         connect(child<QLineEdit>(this, row.box), &QLineEdit::textEdited, this,
                 &Form1::onZBoxEdited);
@@ -373,6 +373,13 @@ void Form1::setBoxText(std::string_view name, const QString& text)
 
 void Form1::setZSource(const QString& text)
 {
+    // A screen reader names the label by its text, as it reads on screen, and
+    // says what it is for after it; while it is empty, what it is for names it.
+    // The name is cleared before the text is set: only a label without one
+    // tells assistive technology that its text, and so its name, changed.
+    const QString purpose = QStringLiteral("Origine dei parametri z");
+    m_zSource->setAccessibleName(text.isEmpty() ? purpose : QString());
+    m_zSource->setAccessibleDescription(text.isEmpty() ? QString() : purpose);
     m_zSource->setText(text);
 }
 
@@ -439,7 +446,7 @@ void Form1::onOpenFileTriggered()
 void Form1::onZBoxEdited()
 {
     // Typed by hand: the z no longer come from the file.
-    m_zSource->clear();
+    setZSource(QString());
     m_imported.reset();
 }
 
