@@ -7,6 +7,7 @@
 #                                  two-port with K < 1 (no finite maximum)
 #   docs/screenshot-chooser.png    the frequency chooser of docs/amplificatore.s2p
 #   docs/screenshot-imported.png   the z of that file at 1 GHz, after a search
+#   docs/screenshot-matching.png   "Rete di adattamento" for that file at 1 GHz, with E24 values
 #   scripts/screenshot.sh [BUILD_DIR]   (default: builds the release preset)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -19,7 +20,7 @@ if [[ "${1:-}" == --in-xvfb ]]; then
     unset QT_QPA_PLATFORM
     case "$case" in
     chooser) "$program" docs/amplificatore.s2p & ;;
-    imported) "$program" --frequency 1GHz docs/amplificatore.s2p & ;;
+    imported | matching) "$program" --frequency 1GHz docs/amplificatore.s2p & ;;
     *) "$program" & ;;
     esac
     pid=$!
@@ -39,6 +40,18 @@ if [[ "${1:-}" == --in-xvfb ]]; then
     fi
     # Client-area pixels: the middle of each box and button.
     click() { xdotool mousemove --window "$window" "$1" "$2" click 1; sleep 0.3; }
+    if [[ "$case" == matching ]]; then
+        click 828 444 # MatchingButton
+        dialog=$(timeout 20 xdotool search --sync --onlyvisible --name \
+            '^Rete di adattamento$' | head -n 1)
+        sleep 1
+        # From the frequency to "Valori", then down to E24.
+        xdotool key Tab Tab Down Down Down
+        xdotool mousemove 1270 1010
+        sleep 1
+        import -window "$dialog" "$output"
+        exit 0
+    fi
     if [[ "$case" == imported ]]; then
         :
     elif [[ "$case" == default ]]; then
@@ -70,7 +83,8 @@ else
 fi
 mkdir -p docs
 for shot in default:docs/screenshot.png unbounded:docs/screenshot-unbounded.png \
-    chooser:docs/screenshot-chooser.png imported:docs/screenshot-imported.png; do
+    chooser:docs/screenshot-chooser.png imported:docs/screenshot-imported.png \
+    matching:docs/screenshot-matching.png; do
     xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96" \
         bash "$0" --in-xvfb "$build/app/trevalo1" "${shot#*:}" "${shot%%:*}"
     echo "wrote ${shot#*:}"

@@ -135,9 +135,9 @@ QString WriteSpiceNetlist(const QString& path, const std::string& text)
 
 QString ChooseNetlistFile(QWidget* parent)
 {
-    QString path =
-        QFileDialog::getSaveFileName(parent, QStringLiteral("Esporta netlist SPICE"), QString(),
-                                     QStringLiteral("Netlist SPICE (*.cir *.sp *.net)"));
+    QString path = QFileDialog::getSaveFileName(parent, QStringLiteral("Esporta netlist SPICE"),
+                                                QStringLiteral("rete-di-adattamento.cir"),
+                                                QStringLiteral("Netlist SPICE (*.cir *.sp *.net)"));
     if (!path.isEmpty() && QFileInfo(path).suffix().isEmpty())
         path += QStringLiteral(".cir");
     return path;
