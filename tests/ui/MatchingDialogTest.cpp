@@ -170,6 +170,7 @@ private slots:
     void a_bad_frequency_or_r0_is_named_and_shows_no_parts_data();
     void a_bad_frequency_or_r0_is_named_and_shows_no_parts();
     void no_finite_optimum_says_why_in_the_readouts_words();
+    void parts_beyond_the_doubles_are_said_to_be_unrealizable();
     void a_load_equal_to_r0_needs_no_network();
     void every_number_gives_its_exact_figure_to_screen_readers();
     void the_plot_shows_the_selected_rows_parts_as_the_table();
@@ -512,6 +513,33 @@ void MatchingDialogTest::no_finite_optimum_says_why_in_the_readouts_words()
     QVERIFY(!in<QPushButton>(&dialog, "ExportNetlistButton")->isEnabled());
     // K itself is known, and below 1.
     QVERIFY(!in<QLabel>(&dialog, "OptimumRollettK")->text().startsWith(u'—'));
+}
+
+// At 3e-308 Hz, L = X* / omega of X* near 1 kohm leaves the doubles: no
+// number is shown for it.
+void MatchingDialogTest::parts_beyond_the_doubles_are_said_to_be_unrealizable()
+{
+    CircuitState s = startUpTwoPort();
+    s.ImZ11 = -1000;
+    MatchingDialog dialog(s, std::nullopt);
+    TypeInto(in<QLineEdit>(&dialog, "MatchingFrequency"), QStringLiteral("3e-308"));
+    QCOMPARE(in<QLabel>(&dialog, "GeneratorElement")->text(),
+             QStringLiteral("induttore in serie: non realizzabile"));
+    QCOMPARE(in<QLabel>(&dialog, "GeneratorElement")->accessibleDescription(), QString());
+    auto* model = in<QTableView>(&dialog, "NetworkTable")->model();
+    QVERIFY(model->rowCount() > 0);
+    bool anyUnrealizable = false;
+    for (int row = 0; row < model->rowCount(); ++row)
+        for (int column = 1; column <= 2; ++column) {
+            const QString text = model->data(model->index(row, column)).toString();
+            QVERIFY2(!text.contains(u"inf") && !text.contains(u"nan"), qPrintable(text));
+            anyUnrealizable =
+                anyUnrealizable || text.endsWith(QStringLiteral(": non realizzabile"));
+        }
+    QVERIFY(anyUnrealizable);
+    // Nothing to buy, nothing to export.
+    QVERIFY(!in<QPushButton>(&dialog, "ExportNetlistButton")->isEnabled());
+    QVERIFY(!in<QPushButton>(&dialog, "CopyPartsButton")->isEnabled());
 }
 
 void MatchingDialogTest::a_load_equal_to_r0_needs_no_network()

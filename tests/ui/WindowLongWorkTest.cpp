@@ -169,7 +169,7 @@ QProgressDialog* WindowLongWorkTest::progressDialog(const QString& kind) const
 
 bool WindowLongWorkTest::running(const QString& kind) const
 {
-    return kind == "search" ? m_search->running.load()
+    return kind == "search"   ? m_search->running.load()
            : kind == "export" ? m_export->running.load()
                               : m_read->running.load();
 }
@@ -200,8 +200,9 @@ void WindowLongWorkTest::input_during_long_work_runs_nothing_after_it_data()
     for (const char* kind : {"search", "export", "read"}) {
         for (const bool withDialog : {false, true}) {
             const char* phase = withDialog ? "with the dialog" : "before the dialog";
-            for (const char* input : {"click Command1", "type into the focused box",
-                                      "press Ctrl+O", "click the file button"})
+            for (const char* input :
+                 {"click Command1", "type into the focused box", "press Ctrl+O",
+                  "click the file button", "press Ctrl+M", "click the matching button"})
                 QTest::addRow("%s, %s, %s", kind, input, phase)
                     << QString::fromLatin1(kind) << withDialog << QString::fromLatin1(input);
         }
@@ -239,21 +240,25 @@ void WindowLongWorkTest::input_during_long_work_runs_nothing_after_it()
             QWindow* platform = m_window->windowHandle();
             const auto clickOn = [this, platform](const char* name) {
                 auto* target = m_window->findChild<QPushButton*>(QString::fromLatin1(name));
-                QWindowSystemInterface::handleMouseEvent<QWindowSystemInterface::AsynchronousDelivery>(
+                QWindowSystemInterface::handleMouseEvent<
+                    QWindowSystemInterface::AsynchronousDelivery>(
                     platform, target->mapTo(m_window, target->rect().center()),
                     platform->mapToGlobal(target->mapTo(m_window, target->rect().center())),
                     Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress);
-                QWindowSystemInterface::handleMouseEvent<QWindowSystemInterface::AsynchronousDelivery>(
+                QWindowSystemInterface::handleMouseEvent<
+                    QWindowSystemInterface::AsynchronousDelivery>(
                     platform, target->mapTo(m_window, target->rect().center()),
                     platform->mapToGlobal(target->mapTo(m_window, target->rect().center())),
                     Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease);
             };
             const auto press = [platform](int key, Qt::KeyboardModifiers modifiers,
                                           const QString& text) {
-                QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::AsynchronousDelivery>(
-                    platform, QEvent::KeyPress, key, modifiers, text);
-                QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::AsynchronousDelivery>(
-                    platform, QEvent::KeyRelease, key, modifiers, text);
+                QWindowSystemInterface::handleKeyEvent<
+                    QWindowSystemInterface::AsynchronousDelivery>(platform, QEvent::KeyPress, key,
+                                                                  modifiers, text);
+                QWindowSystemInterface::handleKeyEvent<
+                    QWindowSystemInterface::AsynchronousDelivery>(platform, QEvent::KeyRelease, key,
+                                                                  modifiers, text);
             };
             if (input == "click Command1")
                 clickOn("Command1");
@@ -261,6 +266,10 @@ void WindowLongWorkTest::input_during_long_work_runs_nothing_after_it()
                 clickOn("OpenFileButton");
             else if (input == "press Ctrl+O")
                 press(Qt::Key_O, Qt::ControlModifier, QString());
+            else if (input == "click the matching button")
+                clickOn("MatchingButton");
+            else if (input == "press Ctrl+M")
+                press(Qt::Key_M, Qt::ControlModifier, QString());
             else
                 press(Qt::Key_9, Qt::NoModifier, QStringLiteral("9"));
             acted = true;
