@@ -7,6 +7,7 @@
 #include "MatchingCommand.h"
 #include "MatchingDialog.h"
 #include "StartUpTwoPort.h"
+#include "TwoPortFields.h"
 
 #include <QApplication>
 #include <QTest>
@@ -49,19 +50,6 @@ PartSet designParts()
     return RoundedParts(PartsOf(design, design.networks.front()), PreferredSeries::E24);
 }
 
-void setTwoPort(CircuitState& s, const FrequencyAnalysis& row)
-{
-    const auto& z = row.conversion.z;
-    s.ReZ11 = z[0].real();
-    s.ImZ11 = z[0].imag();
-    s.ReZ12 = z[1].real();
-    s.ImZ12 = z[1].imag();
-    s.ReZ21 = z[2].real();
-    s.ImZ21 = z[2].imag();
-    s.ReZ22 = z[3].real();
-    s.ImZ22 = z[3].imag();
-}
-
 // Per frequency: the parts' Ze and ZL at f, then the analysis.
 void powerWithParts(benchmark::State& state)
 {
@@ -72,7 +60,7 @@ void powerWithParts(benchmark::State& state)
     for (auto _ : state) {
         double sum = 0;
         for (const FrequencyAnalysis& row : rows) {
-            setTwoPort(s, row);
+            SetTwoPortZ(s, row.conversion.z);
             sum += LoadPowerWithParts(s, parts, row.frequencyHz);
         }
         benchmark::DoNotOptimize(sum);
@@ -94,7 +82,7 @@ void analysisAlone(benchmark::State& state)
     for (auto _ : state) {
         double sum = 0;
         for (const FrequencyAnalysis& row : rows) {
-            setTwoPort(s, row);
+            SetTwoPortZ(s, row.conversion.z);
             s.ReZe = 0;
             AnalyzeCircuit(s);
             ComputeLoadPower(s);

@@ -3,6 +3,7 @@
 
 #include "CircuitState.h"
 #include "TouchstoneFile.h"
+#include "TwoPortFields.h"
 
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
@@ -34,15 +35,7 @@ FrequencyAnalysis analyze(const TouchstonePoint& point, TwoPortParameter paramet
     row.frequencyHz = point.frequencyHz;
     row.conversion = ConvertToZ(parameter, point.values, referenceOhm, precision);
     if (row.conversion.verdict == ZVerdict::Available) {
-        const auto& z = row.conversion.z;
-        state.ReZ11 = z[0].real();
-        state.ImZ11 = z[0].imag();
-        state.ReZ12 = z[1].real();
-        state.ImZ12 = z[1].imag();
-        state.ReZ21 = z[2].real();
-        state.ImZ21 = z[2].imag();
-        state.ReZ22 = z[3].real();
-        state.ImZ22 = z[3].imag();
+        SetTwoPortZ(state, row.conversion.z);
         row.optimum = ComputeExactOptimum(state);
     }
     return row;

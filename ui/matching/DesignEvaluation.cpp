@@ -4,6 +4,7 @@
 #include "ArithmeticFault.h"
 #include "ExactOptimum.h"
 #include "FrequencyAnalysis.h"
+#include "TwoPortFields.h"
 
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
@@ -20,20 +21,6 @@ bool realizable(const PartSet& parts)
     return IsRealizable(parts.generator) && IsRealizable(parts.series) && IsRealizable(parts.shunt);
 }
 
-// The two-port of a row in a record the analysis reads.
-void setTwoPort(CircuitState& state, const ZConversion& conversion)
-{
-    const auto& z = conversion.z;
-    state.ReZ11 = z[0].real();
-    state.ImZ11 = z[0].imag();
-    state.ReZ12 = z[1].real();
-    state.ImZ12 = z[1].imag();
-    state.ReZ21 = z[2].real();
-    state.ImZ21 = z[2].imag();
-    state.ReZ22 = z[3].real();
-    state.ImZ22 = z[3].imag();
-}
-
 } // namespace
 
 DesignEvaluation EvaluateDesign(const CircuitState& twoPort, double frequencyHz, double r0,
@@ -46,15 +33,7 @@ DesignEvaluation EvaluateDesign(const CircuitState& twoPort, double frequencyHz,
         evaluation.roundedGenerator =
             RoundedParts(PartSet{evaluation.design.generator, {}, {}, {}, r0}, *series).generator;
     CircuitState scratch;
-    scratch.E = twoPort.E;
-    scratch.ReZ11 = twoPort.ReZ11;
-    scratch.ImZ11 = twoPort.ImZ11;
-    scratch.ReZ12 = twoPort.ReZ12;
-    scratch.ImZ12 = twoPort.ImZ12;
-    scratch.ReZ21 = twoPort.ReZ21;
-    scratch.ImZ21 = twoPort.ImZ21;
-    scratch.ReZ22 = twoPort.ReZ22;
-    scratch.ImZ22 = twoPort.ImZ22;
+    CopyTwoPort(twoPort, scratch);
     for (const MatchingNetwork& network : evaluation.design.networks) {
         NetworkEvaluation row;
         row.network = network;
@@ -94,7 +73,7 @@ PowerOverFrequency EvaluateOverFrequency(double e, const std::vector<FrequencyAn
                               curve.frequencyHz[i] = row.frequencyHz;
                               if (row.conversion.verdict != ZVerdict::Available)
                                   continue;
-                              setTwoPort(state, row.conversion);
+                              SetTwoPortZ(state, row.conversion.z);
                               const ExactOptimum optimum = ComputeExactOptimum(state);
                               if (optimum.verdict == OptimumVerdict::Bounded)
                                   curve.maxPower[i] = optimum.maxPower;

@@ -10,6 +10,7 @@
 #include "OptimumTexts.h"
 #include "ResultFormat.h"
 #include "SpiceNetlist.h"
+#include "TwoPortFields.h"
 
 #include <QClipboard>
 #include <QComboBox>
@@ -65,15 +66,7 @@ MatchingDialog::MatchingDialog(const CircuitState& twoPort, std::optional<Matchi
     setObjectName(QStringLiteral("MatchingDialog"));
     setWindowTitle(QStringLiteral("Rete di adattamento"));
     setMinimumSize(760, 560);
-    m_twoPort.E = twoPort.E;
-    m_twoPort.ReZ11 = twoPort.ReZ11;
-    m_twoPort.ImZ11 = twoPort.ImZ11;
-    m_twoPort.ReZ12 = twoPort.ReZ12;
-    m_twoPort.ImZ12 = twoPort.ImZ12;
-    m_twoPort.ReZ21 = twoPort.ReZ21;
-    m_twoPort.ImZ21 = twoPort.ImZ21;
-    m_twoPort.ReZ22 = twoPort.ReZ22;
-    m_twoPort.ImZ22 = twoPort.ImZ22;
+    CopyTwoPort(twoPort, m_twoPort);
 
     auto* heading = newLabel(
         "MatchingHeading",

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "SpiceNetlist.h"
 
+#include "FileMessages.h"
 #include "ResultFormat.h"
 
 #include <QDir>
@@ -42,17 +43,6 @@ std::string commentText(const QString& text)
 char letter(PartKind kind)
 {
     return kind == PartKind::Inductor ? 'L' : 'C';
-}
-
-QString fileText(const QString& path)
-{
-    return QStringLiteral("«%1»").arg(QDir::toNativeSeparators(path));
-}
-
-QString cause(const QSaveFile& file)
-{
-    const QString text = file.errorString();
-    return text.isEmpty() ? QStringLiteral("errore sconosciuto") : text;
 }
 
 const QString kNothingChanged =
@@ -114,21 +104,21 @@ QString WriteSpiceNetlist(const QString& path, const std::string& text)
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return QStringLiteral("Impossibile creare il file %1: %2.")
-                   .arg(fileText(path), cause(file)) +
+                   .arg(QuotedPath(path), WriteFailureCause(file)) +
                kNothingChanged;
     const auto size = static_cast<qint64>(text.size());
     if (file.write(text.data(), size) != size)
         return QStringLiteral("Impossibile scrivere il file %1: %2.")
-                   .arg(fileText(path), cause(file)) +
+                   .arg(QuotedPath(path), WriteFailureCause(file)) +
                kNothingChanged;
     // commit() does not report a failure to write out the file's buffer.
     if (!file.flush())
         return QStringLiteral("Impossibile scrivere il file %1: %2.")
-                   .arg(fileText(path), cause(file)) +
+                   .arg(QuotedPath(path), WriteFailureCause(file)) +
                kNothingChanged;
     if (!file.commit())
         return QStringLiteral("Impossibile completare il file %1: %2.")
-                   .arg(fileText(path), cause(file)) +
+                   .arg(QuotedPath(path), WriteFailureCause(file)) +
                kNothingChanged;
     return {};
 }

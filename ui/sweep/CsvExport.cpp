@@ -2,6 +2,7 @@
 #include "CsvExport.h"
 
 #include "CircuitState.h"
+#include "FileMessages.h"
 #include "MessageBox.h"
 #include "SearchProgress.h"
 #include "WorkRunner.h"
@@ -38,17 +39,6 @@ constexpr std::size_t kBatchChunks = 16;
 
 constexpr std::array<const char*, 4> kColumnNames{"Im(Ze)", "Re(ZL)", "Im(ZL)", "P"};
 
-QString fileText(const QString& path)
-{
-    return QStringLiteral("«%1»").arg(QDir::toNativeSeparators(path));
-}
-
-QString causeText(const QSaveFile& file)
-{
-    const QString cause = file.errorString();
-    return cause.isEmpty() ? QStringLiteral("errore sconosciuto") : cause;
-}
-
 const QString kNothingChanged =
     QStringLiteral(" Il file non è stato salvato; un file già esistente con lo stesso nome non è "
                    "stato modificato.");
@@ -56,20 +46,20 @@ const QString kNothingChanged =
 QString createMessage(const QString& path, const QSaveFile& file)
 {
     return QStringLiteral("Impossibile creare il file %1: %2.")
-        .arg(fileText(path), causeText(file));
+        .arg(QuotedPath(path), WriteFailureCause(file));
 }
 
 QString writeMessage(const QString& path, const QSaveFile& file)
 {
     return QStringLiteral("Impossibile scrivere il file %1: %2.")
-               .arg(fileText(path), causeText(file)) +
+               .arg(QuotedPath(path), WriteFailureCause(file)) +
            kNothingChanged;
 }
 
 QString commitMessage(const QString& path, const QSaveFile& file)
 {
     return QStringLiteral("Impossibile completare il file %1: %2.")
-               .arg(fileText(path), causeText(file)) +
+               .arg(QuotedPath(path), WriteFailureCause(file)) +
            kNothingChanged;
 }
 
@@ -77,21 +67,21 @@ QString nonFiniteMessage(const QString& path, std::size_t row, std::size_t colum
 {
     return QStringLiteral("Impossibile esportare i campioni in %1: al campione %2 il valore di %3 "
                           "non è un numero finito.")
-               .arg(fileText(path), QString::number(row), QLatin1String(kColumnNames[column])) +
+               .arg(QuotedPath(path), QString::number(row), QLatin1String(kColumnNames[column])) +
            kNothingChanged;
 }
 
 QString memoryMessage(const QString& path)
 {
     return QStringLiteral("Impossibile esportare i campioni in %1: memoria insufficiente.")
-               .arg(fileText(path)) +
+               .arg(QuotedPath(path)) +
            kNothingChanged;
 }
 
 QString unexpectedMessage(const QString& path)
 {
     return QStringLiteral("Impossibile esportare i campioni in %1: errore imprevisto.")
-               .arg(fileText(path)) +
+               .arg(QuotedPath(path)) +
            kNothingChanged;
 }
 
@@ -99,7 +89,7 @@ QString columnsMessage(const QString& path)
 {
     return QStringLiteral("Impossibile esportare i campioni in %1: le colonne non hanno lo stesso "
                           "numero di valori.")
-        .arg(fileText(path));
+        .arg(QuotedPath(path));
 }
 
 CsvOutcome failed(QString message)
@@ -285,7 +275,8 @@ CsvOutcome ExportSamplesCsvTo(WorkRunner& runner, const QString& path, const Sam
     CsvOutcome outcome;
     const LongWork work{
         QStringLiteral("CsvProgressDialog"),
-        QStringLiteral("Esportazione dei campioni in %1…").arg(fileText(QFileInfo(path).fileName())),
+        QStringLiteral("Esportazione dei campioni in %1…")
+            .arg(QuotedPath(QFileInfo(path).fileName())),
         std::max<std::int64_t>(static_cast<std::int64_t>(samples.imZe.size()), 1),
         [&](SearchProgress& progress) { outcome = write(path, samples, &progress); }};
     try {
