@@ -4,7 +4,6 @@
 #include "FileMessages.h"
 #include "ResultFormat.h"
 
-#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QSaveFile>

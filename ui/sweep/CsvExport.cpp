@@ -7,7 +7,6 @@
 #include "SearchProgress.h"
 #include "WorkRunner.h"
 
-#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QSaveFile>
