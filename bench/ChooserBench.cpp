@@ -75,8 +75,8 @@ void chooserShown(benchmark::State& state)
     const std::vector<FrequencyAnalysis>& rows = analyzed(state.range(0));
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        auto chooser = std::make_unique<FrequencyChooser>(rows, 1.0, true,
-                                                          QStringLiteral("bench.s2p"));
+        auto chooser =
+            std::make_unique<FrequencyChooser>(rows, 1.0, true, QStringLiteral("bench.s2p"));
         PaintWatch watch;
         auto* view = chooser->findChild<QChartView*>(QStringLiteral("FrequencyPlotView"));
         if (!view) {
@@ -88,9 +88,9 @@ void chooserShown(benchmark::State& state)
         // The paint event is handled within the call that delivers it, so
         // once it has been seen and the call returns, the chart is drawn.
         const QDeadlineTimer deadline(30000);
-        while (!(watch.painted && chooser->windowHandle() &&
-                 chooser->windowHandle()->isExposed()) &&
-               !deadline.hasExpired())
+        while (
+            !(watch.painted && chooser->windowHandle() && chooser->windowHandle()->isExposed()) &&
+            !deadline.hasExpired())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         const auto end = std::chrono::steady_clock::now();
         if (!watch.painted) {
