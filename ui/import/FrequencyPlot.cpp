@@ -342,7 +342,11 @@ FrequencyPlot::FrequencyPlot(const std::vector<FrequencyAnalysis>& rows, QWidget
         part->setFocusPolicy(Qt::NoFocus);
 }
 
-FrequencyPlot::~FrequencyPlot() = default;
+FrequencyPlot::~FrequencyPlot()
+{
+    // The chart outlives the curves, until QWidget deletes it.
+    disconnect(m_chart, &QChart::plotAreaChanged, this, nullptr);
+}
 
 QAbstractAxis* FrequencyPlot::newFrequencyAxis(double low, double high)
 {
@@ -429,7 +433,7 @@ void FrequencyPlot::decimate(QSizeF plotSize)
     const QSizeF pixels = plotSize * devicePixelRatioF();
     if (pixels == m_pixels)
         return;
-    const bool wider = pixels.width() != m_pixels.width();
+    const bool newColumns = pixels.width() != m_pixels.width();
     const PixelAxis across = pixelsOf(*m_frequencyAxis, pixels.width());
     const auto pointsAt = [this](const std::vector<std::int64_t>& kept,
                                  const std::vector<double>& y) {
@@ -445,7 +449,7 @@ void FrequencyPlot::decimate(QSizeF plotSize)
             const std::vector<std::int64_t> kept =
                 DecimateDots(m_x, curve.y, across, pixelsOf(*curve.axis, pixels.height()));
             curve.dots->replace(pointsAt(kept, curve.y));
-        } else if (wider) {
+        } else if (newColumns) {
             for (const auto& [line, run] : curve.lines) {
                 const auto [first, last] = curve.runs[run];
                 line->replace(pointsAt(DecimateLine(m_x, curve.y, first, last, across), curve.y));

@@ -54,12 +54,6 @@ private:
     // Picks the points to draw for a plot area of this size in pixels.
     void decimate(QSizeF plotSize);
 
-    // Each row's frequency in the axis' unit, for every curve.
-    std::vector<double> m_x;
-    std::vector<Curve> m_curves;
-    // The plot's size in device pixels when the series were last decimated.
-    QSizeF m_pixels;
-
     QChart* m_chart;
     QChartView* m_view;
     QAbstractAxis* m_frequencyAxis = nullptr;
@@ -73,4 +67,9 @@ private:
     qsizetype m_powerPoints = 0;
     qsizetype m_kPoints = 0;
     std::optional<double> m_markerHz;
+    // Each row's frequency in the axis' unit, for every curve.
+    std::vector<double> m_x;
+    std::vector<Curve> m_curves;
+    // The plot's size in device pixels when the series were last decimated.
+    QSizeF m_pixels;
 };
