@@ -12,6 +12,8 @@
 #   <= 1.1 x the one-thread click on
 #   zero-filled arrays; the arrays hold their storage and no more, and after
 #   a search at the largest N and one at 10^4 the process keeps tens of MB.
+# Then the chooser benchmark: the chooser of a 10^6-frequency file built,
+# shown and painted once after the read in at most 0.5 s.
 # N = 10^8 needs about 7.5 GB available and is skipped with a message below
 # that. Exits 1 when a target is missed. Extra arguments go to search_bench
 # (e.g. --benchmark_repetitions=5). Run it on a quiet machine: the load
@@ -25,7 +27,8 @@ out=build/bench/search_bench.json
 ./build/bench/bench/search_bench --benchmark_repetitions=3 \
     --benchmark_report_aggregates_only=true \
     --benchmark_out="$out" --benchmark_out_format=json "$@" >/dev/null
-python3 - "$out" "$(uptime)" <<'PY'
+status=0
+python3 - "$out" "$(uptime)" <<'PY' || status=1
 import json, sys
 
 data = json.load(open(sys.argv[1]))
@@ -150,3 +153,27 @@ print(f"  resident after N = {shrink[1]:.0e} and then N = 10^4: {resident / 1e6:
       f" (target <= 64 MB)  {'holds' if holds else 'MISSED'}")
 sys.exit(0 if ok else 1)
 PY
+
+chooser=build/bench/chooser_bench.json
+./build/bench/bench/chooser_bench --benchmark_repetitions=3 \
+    --benchmark_report_aggregates_only=true \
+    --benchmark_out="$chooser" --benchmark_out_format=json >/dev/null
+python3 - "$chooser" <<'PY' || status=1
+import json, sys
+
+scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
+ms = {}
+for r in json.load(open(sys.argv[1]))["benchmarks"]:
+    if r.get("aggregate_name") == "median":
+        ms[int(r["run_name"].split("/")[1])] = r["real_time"] * scale[r["time_unit"]]
+print()
+print("the chooser built, shown and painted once, ms")
+for n in sorted(ms):
+    print(f"  {n:>8d} frequencies  {ms[n]:8.1f}")
+shown = ms[1000000]
+holds = shown <= 500.0
+print(f"  {'chooser of 10^6 frequencies, ms':58s} {shown:6.1f}  (target <= 500)"
+      f"  {'holds' if holds else 'MISSED'}")
+sys.exit(0 if holds else 1)
+PY
+exit $status

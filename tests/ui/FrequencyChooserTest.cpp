@@ -17,8 +17,15 @@
 #include <QTest>
 #include <QValueAxis>
 
+#include <QStyle>
+
+#include <algorithm>
+#include <cmath>
 #include <limits>
+#include <map>
 #include <memory>
+#include <random>
+#include <set>
 
 namespace {
 
@@ -46,6 +53,46 @@ FrequencyAnalysis withoutZ(double hz, ZVerdict verdict = ZVerdict::Singular)
     row.frequencyHz = hz;
     row.conversion.verdict = verdict;
     return row;
+}
+
+// n rows from low to high Hz, evenly or evenly in log(f), whose Pmax and K
+// wander and jump (Pmax over powerDecades decades, on a log axis beyond
+// two); every gapEvery-th row, or those listed, has no z.
+std::vector<FrequencyAnalysis> roughRows(int n, double low, double high, bool logSpaced,
+                                         double powerDecades, int gapEvery,
+                                         const std::set<int>& gaps = {})
+{
+    std::mt19937 random(static_cast<unsigned>(n));
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    std::vector<FrequencyAnalysis> rows;
+    rows.reserve(static_cast<std::size_t>(n));
+    double walk = 0.5;
+    double k = 1.5;
+    for (int i = 0; i < n; ++i) {
+        const double t = static_cast<double>(i) / (n - 1);
+        const double hz = logSpaced ? low * std::pow(high / low, t) : low + (high - low) * t;
+        if ((gapEvery > 0 && i % gapEvery == gapEvery - 1) || gaps.count(i)) {
+            rows.push_back(withoutZ(hz));
+            continue;
+        }
+        walk = std::clamp(walk + 0.02 * (unit(random) - 0.5), 0.0, 1.0);
+        k = std::clamp(k + 0.01 * (unit(random) - 0.5), 1.05, 3.0);
+        const bool spike = unit(random) < 0.002;
+        FrequencyAnalysis row = withZ(hz, OptimumVerdict::Bounded, spike ? 2.9 : k);
+        row.optimum.maxPower = std::pow(10.0, -powerDecades * (spike ? 0.0 : walk));
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+// Frequencies one sweep after another, each {count, first Hz, step Hz}.
+using Sweeps = QList<QList<double>>;
+
+// Hz in the unit of the plot's frequency axis.
+double unitHz(const FrequencyPlot& plot)
+{
+    const QString unit = plot.frequencyUnit();
+    return unit == u"GHz" ? 1e9 : unit == u"MHz" ? 1e6 : unit == u"kHz" ? 1e3 : 1.0;
 }
 
 // '#' stands for the regional decimal separator.
@@ -80,8 +127,28 @@ private slots:
     void power_axis_is_logarithmic_beyond_two_decades();
     void curves_have_points_only_where_defined_and_break_at_gaps();
     void marker_follows_the_selection();
+    void lines_are_drawn_from_each_pixel_columns_extremes_data();
+    void lines_are_drawn_from_each_pixel_columns_extremes();
+    void dots_are_drawn_once_in_every_pixel_they_cover_data();
+    void dots_are_drawn_once_in_every_pixel_they_cover();
+    void sampled_frequency_column_fits_every_rows_text_data();
+    void sampled_frequency_column_fits_every_rows_text();
+    void a_million_rows_open_on_the_first_with_z_and_mark_it();
 
 private:
+    struct Drawn
+    {
+        QList<QList<QPointF>> lines; // each a series, in the chart's order
+        QList<QPointF> dots;
+    };
+    Drawn drawn(const QString& curve) const;
+    // The pixel of the plot area that holds a value of the series, found by
+    // the chart itself.
+    std::pair<int, int> pixelOf(const QPointF& value, const QString& curve) const;
+    // Each unbroken run of a curve's values in the rows, as the chart takes them.
+    QList<QList<QPointF>> runsOf(const QString& curve) const;
+    void expectColumnsExtremes(const QString& curve);
+
     FrequencyChooser& open(std::vector<FrequencyAnalysis> rows, double e = 1.0,
                            bool eFromBox = true);
     int currentRow() const { return m_dialog->table()->currentIndex().row(); }
@@ -443,6 +510,265 @@ void FrequencyChooserTest::power_axis_is_logarithmic_beyond_two_decades()
     for (const QAbstractAxis* axis : left)
         logAxis = logAxis || axis->type() == QAbstractAxis::AxisTypeLogValue;
     QCOMPARE(logAxis, logarithmic);
+}
+
+FrequencyChooserTest::Drawn FrequencyChooserTest::drawn(const QString& curve) const
+{
+    Drawn d;
+    for (QAbstractSeries* series : m_dialog->plot()->chart()->series()) {
+        if (series->name() != curve)
+            continue;
+        auto* xy = static_cast<QXYSeries*>(series);
+        if (xy->pen().style() != Qt::NoPen)
+            d.lines << xy->points();
+        else
+            d.dots << xy->points();
+    }
+    return d;
+}
+
+std::pair<int, int> FrequencyChooserTest::pixelOf(const QPointF& value, const QString& curve) const
+{
+    auto* chart = const_cast<QChart*>(m_dialog->plot()->chart());
+    QAbstractSeries* series = nullptr;
+    for (QAbstractSeries* s : chart->series()) {
+        if (s->name() == curve)
+            series = s;
+    }
+    const QRectF area = chart->plotArea();
+    const qreal ratio = m_dialog->plot()->devicePixelRatioF();
+    const QPointF at = chart->mapToPosition(value, series);
+    const int columns = static_cast<int>(std::ceil(area.width() * ratio));
+    const int rows = static_cast<int>(std::ceil(area.height() * ratio));
+    const int column = static_cast<int>(std::floor((at.x() - area.left()) * ratio));
+    const int row = static_cast<int>(std::floor((area.bottom() - at.y()) * ratio));
+    return {std::clamp(column, 0, columns - 1), std::clamp(row, 0, rows - 1)};
+}
+
+QList<QList<QPointF>> FrequencyChooserTest::runsOf(const QString& curve) const
+{
+    const FrequencyPlot& plot = *m_dialog->plot();
+    QList<QList<QPointF>> runs{{}};
+    for (const FrequencyAnalysis& row : m_rows) {
+        if (row.conversion.verdict != ZVerdict::Available) {
+            if (!runs.back().isEmpty())
+                runs.append(QList<QPointF>());
+            continue;
+        }
+        const double x = row.frequencyHz / unitHz(plot);
+        runs.back() << QPointF(x, curve == u"K" ? row.optimum.rollettK : row.optimum.maxPower);
+    }
+    if (runs.back().isEmpty())
+        runs.removeLast();
+    return runs;
+}
+
+// In every pixel column of the plot, each run's line keeps the first and
+// the last of its points there and draws the lowest and highest values of
+// all of them: it draws what all of them would, to within a pixel, from
+// far fewer points.
+void FrequencyChooserTest::expectColumnsExtremes(const QString& curve)
+{
+    const QList<QList<QPointF>> runs = runsOf(curve);
+    const Drawn d = drawn(curve);
+    QCOMPARE(d.lines.size(), runs.size());
+    QVERIFY(d.dots.isEmpty());
+    const int columns = static_cast<int>(std::ceil(m_dialog->plot()->chart()->plotArea().width() *
+                                                   m_dialog->plot()->devicePixelRatioF()));
+    qsizetype points = 0;
+    for (qsizetype r = 0; r < runs.size(); ++r) {
+        const QList<QPointF>& all = runs[r];
+        const QList<QPointF>& line = d.lines[r];
+        std::map<double, double> values;
+        for (const QPointF& p : all)
+            values.emplace(p.x(), p.y());
+        // Per column: the first and last points, the lowest and highest values.
+        struct Column
+        {
+            QPointF first, last;
+            double low, high;
+            bool operator==(const Column&) const = default;
+        };
+        auto columnsOf = [&](const QList<QPointF>& of) {
+            std::map<int, Column> out;
+            for (const QPointF& p : of) {
+                const auto [at, fresh] =
+                    out.emplace(pixelOf(p, curve).first, Column{p, p, p.y(), p.y()});
+                at->second.last = p;
+                at->second.low = std::min(at->second.low, p.y());
+                at->second.high = std::max(at->second.high, p.y());
+            }
+            return out;
+        };
+        for (const QPointF& p : line) {
+            const auto found = values.find(p.x());
+            QVERIFY2(found != values.end() && found->second == p.y(), "a point not in the file");
+        }
+        const std::map<int, Column> want = columnsOf(all);
+        const std::map<int, Column> got = columnsOf(line);
+        QCOMPARE(got.size(), want.size());
+        for (const auto& [column, whole] : want) {
+            QVERIFY2(got.at(column) == whole,
+                     qPrintable(QStringLiteral("%1, column %2").arg(curve).arg(column)));
+        }
+        points += line.size();
+    }
+    QVERIFY(points <= 4 * (columns + runs.size()));
+}
+
+void FrequencyChooserTest::lines_are_drawn_from_each_pixel_columns_extremes_data()
+{
+    QTest::addColumn<double>("low");
+    QTest::addColumn<double>("high");
+    QTest::addColumn<bool>("logSpaced");
+    QTest::addColumn<bool>("logarithmic");
+
+    QTest::newRow("linear axis") << 1e9 << 2e9 << false << false;
+    // An analyser's even steps on a log axis: ever more points per column.
+    QTest::newRow("log axis, even steps") << 10e6 << 18e9 << false << true;
+    QTest::newRow("log axis, log steps") << 10e6 << 18e9 << true << true;
+}
+
+void FrequencyChooserTest::lines_are_drawn_from_each_pixel_columns_extremes()
+{
+    QFETCH(double, low);
+    QFETCH(double, high);
+    QFETCH(bool, logSpaced);
+    QFETCH(bool, logarithmic);
+    // Three breaks: one row, a run of rows, one row.
+    std::set<int> gaps{5000, 20000};
+    for (int i = 0; i < 10; ++i)
+        gaps.insert(10000 + i);
+    FrequencyChooser& dialog = open(roughRows(30000, low, high, logSpaced, 1.0, 0, gaps));
+    QCOMPARE(dialog.plot()->isLogarithmic(), logarithmic);
+    QCOMPARE(dialog.plot()->powerPointCount(), 30000 - 12);
+    expectColumnsExtremes(QStringLiteral("Pmax"));
+    expectColumnsExtremes(QStringLiteral("K"));
+
+    // Wider and taller: chosen again for the new pixels.
+    const QRectF before = dialog.plot()->chart()->plotArea();
+    dialog.resize(dialog.width() + 300, dialog.height() + 100);
+    QTRY_VERIFY(dialog.plot()->chart()->plotArea().width() > before.width() + 200);
+    expectColumnsExtremes(QStringLiteral("Pmax"));
+    expectColumnsExtremes(QStringLiteral("K"));
+}
+
+void FrequencyChooserTest::dots_are_drawn_once_in_every_pixel_they_cover_data()
+{
+    QTest::addColumn<double>("powerDecades");
+    QTest::addColumn<bool>("powerLogarithmic");
+    QTest::newRow("linear Pmax") << 0.5 << false;
+    QTest::newRow("log Pmax") << 4.0 << true;
+}
+
+// Too many breaks for lines: each pixel a curve's dots cover keeps one of them.
+void FrequencyChooserTest::dots_are_drawn_once_in_every_pixel_they_cover()
+{
+    QFETCH(double, powerDecades);
+    QFETCH(bool, powerLogarithmic);
+    FrequencyChooser& dialog = open(roughRows(40000, 10e6, 18e9, false, powerDecades, 50));
+    QCOMPARE(dialog.plot()->isPowerLogarithmic(), powerLogarithmic);
+    for (const QString& curve : {QStringLiteral("Pmax"), QStringLiteral("K")}) {
+        const Drawn d = drawn(curve);
+        QVERIFY(d.lines.isEmpty());
+        std::set<std::pair<int, int>> want;
+        std::map<double, double> values;
+        for (const QList<QPointF>& run : runsOf(curve)) {
+            for (const QPointF& p : run) {
+                want.insert(pixelOf(p, curve));
+                values.emplace(p.x(), p.y());
+            }
+        }
+        std::set<std::pair<int, int>> got;
+        for (const QPointF& p : d.dots) {
+            const auto found = values.find(p.x());
+            QVERIFY2(found != values.end() && found->second == p.y(), "a point not in the file");
+            got.insert(pixelOf(p, curve));
+        }
+        QVERIFY2(got == want, qPrintable(curve));
+        QCOMPARE(d.dots.size(), qsizetype(got.size()));
+        QVERIFY(d.dots.size() < qsizetype(values.size()) / 2);
+    }
+}
+
+void FrequencyChooserTest::sampled_frequency_column_fits_every_rows_text_data()
+{
+    QTest::addColumn<Sweeps>("sweeps");
+    // An analyser's: MHz then GHz, digits coming and going.
+    QTest::newRow("10 MHz to 18 GHz") << Sweeps{{40000, 10e6, 449750.0}};
+    QTest::newRow("odd steps in kHz") << Sweeps{{30000, 1e3, 0.37}};
+    // The longest texts only well inside the file, none near its ends.
+    QTest::newRow("a fine sweep between coarse ones")
+        << Sweeps{{5000, 1e9, 1e5}, {20000, 1.5e9, 1234.567}, {5000, 1.6e9, 1e5}};
+    QTest::newRow("1 million rows") << Sweeps{{1000000, 300e3, 6e3}};
+}
+
+void FrequencyChooserTest::sampled_frequency_column_fits_every_rows_text()
+{
+    QFETCH(Sweeps, sweeps);
+    std::vector<FrequencyAnalysis> rows;
+    for (const QList<double>& sweep : sweeps) {
+        for (int i = 0; i < static_cast<int>(sweep[0]); ++i)
+            rows.push_back(withZ(sweep[1] + sweep[2] * i));
+    }
+    const int count = static_cast<int>(rows.size());
+    FrequencyChooser& dialog = open(std::move(rows));
+    const QTableView& table = *dialog.table();
+    const QAbstractItemModel& model = *table.model();
+    // The room the delegate leaves for the text before it elides it.
+    const int margin =
+        table.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &table) + 1;
+    const int room = table.columnWidth(0) - 2 * margin;
+    const QFontMetrics metrics(table.font());
+    // Every row of the smaller tables; of the largest a spread no sample takes.
+    const int stride = count > 100000 ? 7 : 1;
+    for (int row = 0; row < count; row += stride) {
+        const QString text = model.index(row, 0).data().toString();
+        if (metrics.horizontalAdvance(text) > room)
+            QFAIL(qPrintable(QStringLiteral("row %1, \"%2\": %3 pixels in %4")
+                                 .arg(row)
+                                 .arg(text)
+                                 .arg(metrics.horizontalAdvance(text))
+                                 .arg(room)));
+    }
+}
+
+// As a file of 10^6 frequencies opens: on its first row with z, selected,
+// in view and marked on the plot, whose curves hold a few points a pixel.
+void FrequencyChooserTest::a_million_rows_open_on_the_first_with_z_and_mark_it()
+{
+    constexpr int kRows = 1000000;
+    constexpr int kFirstWithZ = 1500;
+    std::vector<FrequencyAnalysis> rows;
+    rows.reserve(kRows);
+    for (int i = 0; i < kRows; ++i) {
+        const double hz = 1e6 + 1e3 * i;
+        rows.push_back(i < kFirstWithZ ? withoutZ(hz) : withZ(hz));
+    }
+    FrequencyChooser& dialog = open(std::move(rows));
+    QCOMPARE(dialog.table()->model()->rowCount(), kRows);
+    QCOMPARE(currentRow(), kFirstWithZ);
+    QCOMPARE(selectedRows(), QList<int>{kFirstWithZ});
+    QVERIFY(dialog.table()->viewport()->rect().contains(rowCentre(kFirstWithZ)));
+    QCOMPARE(QApplication::focusWidget(), dialog.table());
+    const FrequencyPlot& plot = *dialog.plot();
+    QVERIFY(plot.isLogarithmic());
+    QCOMPARE(plot.markerFrequencyHz(), std::optional(m_rows[kFirstWithZ].frequencyHz));
+    QCOMPARE(plot.powerPointCount(), kRows - kFirstWithZ);
+    const int columns = static_cast<int>(std::ceil(plot.chart()->plotArea().width()));
+    for (QAbstractSeries* series : plot.chart()->series()) {
+        const QList<QPointF> points = static_cast<QXYSeries*>(series)->points();
+        if (series->name() == u"Frequenza scelta") {
+            QCOMPARE(points.size(), 2);
+            for (const QPointF& p : points)
+                QCOMPARE(p.x(), m_rows[kFirstWithZ].frequencyHz / unitHz(plot));
+        }
+        QVERIFY2(points.size() <= 4 * columns, qPrintable(series->name()));
+    }
+
+    QTest::keyClick(dialog.table(), Qt::Key_End, Qt::ControlModifier);
+    QCOMPARE(currentRow(), kRows - 1);
+    QCOMPARE(plot.markerFrequencyHz(), std::optional(m_rows.back().frequencyHz));
 }
 
 QTEST_MAIN(FrequencyChooserTest)

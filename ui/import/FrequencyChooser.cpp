@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cstdint>
 
 namespace {
 
@@ -40,10 +41,66 @@ QString eNote(double e, bool eFromBox)
     return QStringLiteral("Pmax è calcolato per E = %1 V.").arg(value);
 }
 
-// Columns wide enough for their header and their longest text; the verdict
-// takes what is left. Numbers all follow one mask; of the frequencies and
-// verdicts the longest count of characters stands for the widest, close
-// enough for a proportional font. Gives the width every text would want.
+// Up to this many rows every text sizes its column; of a larger table the
+// first and last kSampleEnds and kSampleSpread evenly between do, which
+// finds the texts common to the file without making a million of them.
+constexpr int kAllRows = 16384;
+constexpr int kSampleEnds = 1024;
+constexpr int kSampleSpread = 8192;
+
+std::vector<int> sampledRows(int count)
+{
+    std::vector<int> rows;
+    if (count <= kAllRows) {
+        rows.resize(static_cast<std::size_t>(count));
+        for (int row = 0; row < count; ++row)
+            rows[static_cast<std::size_t>(row)] = row;
+        return rows;
+    }
+    for (int row = 0; row < kSampleEnds; ++row)
+        rows.push_back(row);
+    const std::int64_t inner = count - 2 * kSampleEnds;
+    for (std::int64_t k = 0; k < kSampleSpread; ++k)
+        rows.push_back(kSampleEnds + static_cast<int>(k * inner / kSampleSpread));
+    for (int row = count - kSampleEnds; row < count; ++row)
+        rows.push_back(row);
+    return rows;
+}
+
+// A frequency of a sampled table at its widest for its count of digits:
+// every digit the widest and the unit the widest, so that no row the
+// sample stands for is wider.
+QString widestLike(QString text, const QFontMetrics& metrics)
+{
+    const auto advance = [&metrics](const QString& t) { return metrics.horizontalAdvance(t); };
+    QChar digit = u'0';
+    for (char16_t d = u'1'; d <= u'9'; ++d) {
+        if (advance(QString(QChar(d))) > advance(QString(digit)))
+            digit = QChar(d);
+    }
+    QString unit;
+    for (const char* name : {"Hz", "kHz", "MHz", "GHz", "THz"}) {
+        const QString candidate = QString::fromLatin1(name);
+        if (advance(candidate) > advance(unit))
+            unit = candidate;
+    }
+    const qsizetype blank = text.lastIndexOf(u' ');
+    if (blank >= 0) {
+        text.truncate(blank + 1);
+        text += unit;
+    }
+    for (QChar& c : text) {
+        if (c.isDigit())
+            c = digit;
+    }
+    return text;
+}
+
+// Columns wide enough for their header and their longest text (of those
+// sampled); the verdict takes what is left. Numbers all follow one mask; of
+// the frequencies and verdicts the longest count of characters stands for
+// the widest, close enough for a proportional font. Gives the width every
+// text would want.
 int sizeColumns(QTableView& table, const FrequencyTableModel& model)
 {
     const QFontMetrics metrics(table.font());
@@ -51,9 +108,11 @@ int sizeColumns(QTableView& table, const FrequencyTableModel& model)
     const int padding =
         2 * table.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &table) +
         metrics.horizontalAdvance(QLatin1Char('0')) * 2;
-    auto longest = [&model](int column) {
+    const std::vector<int> rows = sampledRows(model.rowCount());
+    const bool sampled = static_cast<int>(rows.size()) < model.rowCount();
+    auto longest = [&model, &rows](int column) {
         QString widest;
-        for (int row = 0; row < model.rowCount(); ++row) {
+        for (const int row : rows) {
             QString text = model.data(model.index(row, column)).toString();
             if (text.size() > widest.size())
                 widest = std::move(text);
@@ -73,7 +132,8 @@ int sizeColumns(QTableView& table, const FrequencyTableModel& model)
         table.setColumnWidth(column, width);
         total += width;
     };
-    fit(FrequencyTableModel::Frequency, longest(FrequencyTableModel::Frequency));
+    const QString frequency = longest(FrequencyTableModel::Frequency);
+    fit(FrequencyTableModel::Frequency, sampled ? widestLike(frequency, metrics) : frequency);
     const QString number =
         QStringLiteral("-88") + QLocale::system().decimalPoint() + QStringLiteral("88E-888");
     fit(FrequencyTableModel::RollettK, number);
@@ -103,6 +163,10 @@ FrequencyChooser::FrequencyChooser(const std::vector<FrequencyAnalysis>& rows, d
     m_table = new QTableView(this);
     m_table->setObjectName(QStringLiteral("FrequencyTable"));
     m_table->setAccessibleName(QStringLiteral("Frequenze del file"));
+    // Fixed heights, set before the rows come: nothing walks 10^6 rows to
+    // size them, nor tells each of them of its size.
+    m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_table->verticalHeader()->setDefaultSectionSize(m_table->fontMetrics().height() + 6);
     m_table->setModel(model);
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -111,9 +175,6 @@ FrequencyChooser::FrequencyChooser(const std::vector<FrequencyAnalysis>& rows, d
     m_table->setWordWrap(false);
     m_table->setCornerButtonEnabled(false);
     m_table->verticalHeader()->hide();
-    // Fixed heights: nothing walks 10^5 rows to size them.
-    m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    m_table->verticalHeader()->setDefaultSectionSize(m_table->fontMetrics().height() + 6);
     m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     m_table->horizontalHeader()->setStretchLastSection(true);
     m_table->horizontalHeader()->setHighlightSections(false);

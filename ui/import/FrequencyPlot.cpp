@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "FrequencyPlot.h"
 
+#include "CurveDecimation.h"
 #include "FrequencyText.h"
 
 #include <QChart>
@@ -15,12 +16,15 @@
 #include <QLogValueAxis>
 #include <QPainter>
 #include <QPen>
+#include <QScreen>
 #include <QVBoxLayout>
 #include <QValueAxis>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -123,30 +127,51 @@ Unit unitFor(double largestHz)
     return {1.0, "Hz"};
 }
 
+// The pixels of an axis as the chart places points on it.
+PixelAxis pixelsOf(const QAbstractAxis& axis, qreal pixels)
+{
+    if (const auto* log = qobject_cast<const QLogValueAxis*>(&axis))
+        return PixelAxis(log->min(), log->max(), true, pixels);
+    const auto& linear = static_cast<const QValueAxis&>(axis);
+    return PixelAxis(linear.min(), linear.max(), false, pixels);
+}
+
 } // namespace
 
-// One quantity of the plot: its unbroken runs of points.
+// One quantity of the plot: its value at each row, its unbroken runs, and
+// the series that draw it.
 struct FrequencyPlot::Curve
 {
     QString name;
-    QRgb colour;
-    QList<QList<QPointF>> runs;
+    QRgb colour = 0;
+    QAbstractAxis* axis = nullptr;
+    // NaN where the row has no value.
+    std::vector<double> y;
     double low = std::numeric_limits<double>::infinity();
     double high = -std::numeric_limits<double>::infinity();
+    qsizetype count = 0;
+    // Rows first .. last, in file order; any row without a value ends a run.
+    std::vector<std::pair<std::int64_t, std::int64_t>> runs;
+    bool asLines = true;
+    // The line of each run of two points or more, and its run; as lines.
+    std::vector<std::pair<QXYSeries*, std::size_t>> lines;
+    // As dots, every point is one.
+    QXYSeries* dots = nullptr;
 
-    // Rows come in file order; any row without a value ends the run.
-    void add(std::optional<QPointF> point)
+    // Rows come in file order: row i, once its value is known.
+    void take(std::size_t i)
     {
-        if (!point) {
-            if (!runs.isEmpty() && !runs.back().isEmpty())
-                runs.append(QList<QPointF>());
+        const double v = y[i];
+        if (std::isnan(v))
             return;
-        }
-        if (runs.isEmpty())
-            runs.append(QList<QPointF>());
-        runs.back().append(*point);
-        low = std::min(low, point->y());
-        high = std::max(high, point->y());
+        const auto row = static_cast<std::int64_t>(i);
+        if (runs.empty() || runs.back().second != row - 1)
+            runs.emplace_back(row, row);
+        else
+            runs.back().second = row;
+        low = std::min(low, v);
+        high = std::max(high, v);
+        ++count;
     }
 
     bool isEmpty() const { return low > high; }
@@ -175,18 +200,50 @@ FrequencyPlot::FrequencyPlot(const std::vector<FrequencyAnalysis>& rows, QWidget
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_view);
 
-    // The axis: the largest frequency picks the unit, and more than a
-    // decade between the smallest and the largest positive one a log scale.
+    // One pass over the rows: each row's frequency and values, NaN where
+    // there is none, and their ranges. The axis: the largest frequency
+    // picks the unit, and more than a decade between the smallest and the
+    // largest positive one a log scale.
+    const std::size_t n = rows.size();
+    constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+    m_x.resize(n);
+    Curve power;
+    power.name = QStringLiteral("Pmax");
+    power.colour = kPowerColour;
+    Curve rollett;
+    rollett.name = QStringLiteral("K");
+    rollett.colour = kRollettColour;
+    power.y.resize(n);
+    rollett.y.resize(n);
     double largest = -std::numeric_limits<double>::infinity();
     double smallest = std::numeric_limits<double>::infinity();
     double smallestPositive = std::numeric_limits<double>::infinity();
-    for (const FrequencyAnalysis& row : rows) {
-        if (!std::isfinite(row.frequencyHz))
-            continue;
-        largest = std::max(largest, row.frequencyHz);
-        smallest = std::min(smallest, row.frequencyHz);
-        if (row.frequencyHz > 0.0)
-            smallestPositive = std::min(smallestPositive, row.frequencyHz);
+    // Pmax grows without bound as K falls to 1: over more than two
+    // decades a log scale keeps the rest of the curve readable.
+    double largestPower = 0.0;
+    double smallestPower = std::numeric_limits<double>::infinity();
+    for (std::size_t i = 0; i < n; ++i) {
+        const FrequencyAnalysis& row = rows[i];
+        const double hz = row.frequencyHz;
+        m_x[i] = hz;
+        if (std::isfinite(hz)) {
+            largest = std::max(largest, hz);
+            smallest = std::min(smallest, hz);
+            if (hz > 0.0)
+                smallestPositive = std::min(smallestPositive, hz);
+        }
+        const ExactOptimum& optimum = row.optimum;
+        const bool available = row.conversion.verdict == ZVerdict::Available;
+        const bool hasPower = available && optimum.verdict == OptimumVerdict::Bounded &&
+                              std::isfinite(optimum.maxPower);
+        power.y[i] = hasPower ? optimum.maxPower : kNaN;
+        if (hasPower && optimum.maxPower > 0.0) {
+            largestPower = std::max(largestPower, optimum.maxPower);
+            smallestPower = std::min(smallestPower, optimum.maxPower);
+        }
+        rollett.y[i] = available && optimum.hasRollettK && std::isfinite(optimum.rollettK)
+                           ? optimum.rollettK
+                           : kNaN;
     }
     const Unit unit = unitFor(std::isfinite(largest) ? largest : 0.0);
     m_unitHz = unit.hz;
@@ -196,36 +253,18 @@ FrequencyPlot::FrequencyPlot(const std::vector<FrequencyAnalysis>& rows, QWidget
         smallest = smallestPositive;
     if (!std::isfinite(largest))
         smallest = largest = 0.0;
-
-    // Pmax grows without bound as K falls to 1: over more than two
-    // decades a log scale keeps the rest of the curve readable.
-    double largestPower = 0.0;
-    double smallestPower = std::numeric_limits<double>::infinity();
-    for (const FrequencyAnalysis& row : rows) {
-        const ExactOptimum& optimum = row.optimum;
-        if (row.conversion.verdict == ZVerdict::Available &&
-            optimum.verdict == OptimumVerdict::Bounded && std::isfinite(optimum.maxPower) &&
-            optimum.maxPower > 0.0) {
-            largestPower = std::max(largestPower, optimum.maxPower);
-            smallestPower = std::min(smallestPower, optimum.maxPower);
-        }
-    }
     m_powerLogarithmic = std::isfinite(smallestPower) && largestPower / smallestPower > 1e2;
 
-    Curve power{QStringLiteral("Pmax"), kPowerColour, {}};
-    Curve rollett{QStringLiteral("K"), kRollettColour, {}};
-    for (const FrequencyAnalysis& row : rows) {
-        const bool placed = std::isfinite(row.frequencyHz) &&
-                            (!m_logarithmic || row.frequencyHz > 0.0) &&
-                            row.conversion.verdict == ZVerdict::Available;
-        const double x = row.frequencyHz / m_unitHz;
-        const ExactOptimum& optimum = row.optimum;
-        const bool hasPower = placed && optimum.verdict == OptimumVerdict::Bounded &&
-                              std::isfinite(optimum.maxPower) &&
-                              (!m_powerLogarithmic || optimum.maxPower > 0.0);
-        const bool hasK = placed && optimum.hasRollettK && std::isfinite(optimum.rollettK);
-        power.add(hasPower ? std::optional(QPointF(x, optimum.maxPower)) : std::nullopt);
-        rollett.add(hasK ? std::optional(QPointF(x, optimum.rollettK)) : std::nullopt);
+    // A point needs a place on both of its axes.
+    for (std::size_t i = 0; i < n; ++i) {
+        const double hz = m_x[i];
+        if (!std::isfinite(hz) || (m_logarithmic && !(hz > 0.0)))
+            power.y[i] = rollett.y[i] = kNaN;
+        else if (m_powerLogarithmic && !(power.y[i] > 0.0))
+            power.y[i] = kNaN;
+        m_x[i] = hz / m_unitHz;
+        power.take(i);
+        rollett.take(i);
     }
 
     m_frequencyAxis = newFrequencyAxis(smallest / m_unitHz, largest / m_unitHz);
@@ -248,17 +287,21 @@ FrequencyPlot::FrequencyPlot(const std::vector<FrequencyAnalysis>& rows, QWidget
     }
     m_chart->addAxis(m_powerAxis, Qt::AlignLeft);
     // K = 1 always in view: above it the maximum is finite.
-    const auto [kLow, kHigh] = rollett.isEmpty()
-                                   ? std::pair(0.0, 2.0)
-                                   : padded(std::min(rollett.low, 1.0), std::max(rollett.high, 1.0));
+    const auto [kLow, kHigh] =
+        rollett.isEmpty() ? std::pair(0.0, 2.0)
+                          : padded(std::min(rollett.low, 1.0), std::max(rollett.high, 1.0));
     m_kAxis = newValueAxis(QStringLiteral("K"), kRollettColour, kLow, kHigh);
     m_kAxis->setGridLineVisible(false);
     m_chart->addAxis(m_kAxis, Qt::AlignRight);
 
-    m_powerPoints = addCurve(power, m_powerAxis);
-    m_kPoints = addCurve(rollett, m_kAxis);
+    power.axis = m_powerAxis;
+    rollett.axis = m_kAxis;
+    m_curves.push_back(std::move(power));
+    m_curves.push_back(std::move(rollett));
+    m_powerPoints = addCurve(m_curves[0]);
+    m_kPoints = addCurve(m_curves[1]);
 
-    if (!rollett.isEmpty()) {
+    if (!m_curves[1].isEmpty()) {
         auto* stable = new QLineSeries;
         stable->setName(QStringLiteral("K = 1"));
         QPen dashed{QColor(kRollettColour), 1.0, Qt::DashLine};
@@ -285,9 +328,24 @@ FrequencyPlot::FrequencyPlot(const std::vector<FrequencyAnalysis>& rows, QWidget
     for (QLegendMarker* entry : m_chart->legend()->markers(m_marker))
         entry->setVisible(false);
 
+    // Until the chart is laid out, the pixels of the screen: no plot on it
+    // is wider. Then those of the plot, whenever they change.
+    const QScreen* shown = screen();
+    decimate(shown ? QSizeF(shown->size()) : QSizeF(1920, 1080));
+    connect(m_chart, &QChart::plotAreaChanged, this, [this](const QRectF& area) {
+        if (!area.isEmpty())
+            decimate(area.size());
+    });
+
     // Not a stop of the dialog's focus order: the table is.
     for (QWidget* part : findChildren<QWidget*>())
         part->setFocusPolicy(Qt::NoFocus);
+}
+
+FrequencyPlot::~FrequencyPlot()
+{
+    // The chart outlives the curves, until QWidget deletes it.
+    disconnect(m_chart, &QChart::plotAreaChanged, this, nullptr);
 }
 
 QAbstractAxis* FrequencyPlot::newFrequencyAxis(double low, double high)
@@ -318,33 +376,30 @@ QAbstractAxis* FrequencyPlot::newFrequencyAxis(double low, double high)
     return axis;
 }
 
-qsizetype FrequencyPlot::addCurve(const Curve& curve, QAbstractAxis* valueAxis)
+qsizetype FrequencyPlot::addCurve(Curve& curve)
 {
-    qsizetype pieces = 0;
-    for (const QList<QPointF>& run : curve.runs)
-        pieces += run.isEmpty() ? 0 : 1;
-    const bool asLines = pieces <= kMaxLinePieces;
+    curve.asLines = static_cast<qsizetype>(curve.runs.size()) <= kMaxLinePieces;
 
     QList<QXYSeries*> series;
     // Points no line can join: alone between breaks, or all of them.
-    QList<QPointF> dots;
-    qsizetype count = 0;
-    for (const QList<QPointF>& run : curve.runs) {
-        count += run.size();
-        if (asLines && run.size() > 1) {
+    QList<QPointF> lone;
+    for (std::size_t k = 0; curve.asLines && k < curve.runs.size(); ++k) {
+        const auto [first, last] = curve.runs[k];
+        if (last > first) {
             auto* line = new QLineSeries;
             QPen pen{QColor(curve.colour), 1.5};
             pen.setCosmetic(true);
             line->setPen(pen);
-            line->replace(run);
+            curve.lines.emplace_back(line, k);
             series << line;
         } else {
-            dots << run;
+            const auto i = static_cast<std::size_t>(first);
+            lone.append(QPointF(m_x[i], curve.y[i]));
         }
     }
-    if (!dots.isEmpty()) {
+    if (!curve.asLines || !lone.isEmpty()) {
         auto* dotted = new QLineSeries;
-        const int size = asLines ? 6 : 4;
+        const int size = curve.asLines ? 6 : 4;
         QPen none{QColor(curve.colour)}; // the legend takes its colour
         none.setStyle(Qt::NoPen);
         dotted->setPen(none);
@@ -352,7 +407,9 @@ qsizetype FrequencyPlot::addCurve(const Curve& curve, QAbstractAxis* valueAxis)
         // Painted as images: the usual markers are an item each, which
         // takes seconds for 10^5 points.
         dotted->setLightMarker(dotImage(size, curve.colour, devicePixelRatioF()));
-        dotted->replace(dots);
+        dotted->replace(lone);
+        if (!curve.asLines)
+            curve.dots = dotted;
         series << dotted;
     }
 
@@ -361,13 +418,45 @@ qsizetype FrequencyPlot::addCurve(const Curve& curve, QAbstractAxis* valueAxis)
         s->setName(curve.name);
         m_chart->addSeries(s);
         s->attachAxis(m_frequencyAxis);
-        s->attachAxis(valueAxis);
+        s->attachAxis(curve.axis);
         // One entry in the legend for the curve, however many pieces.
         for (QLegendMarker* entry : m_chart->legend()->markers(s))
             entry->setVisible(!named);
         named = true;
     }
-    return count;
+    return curve.count;
+}
+
+void FrequencyPlot::decimate(QSizeF plotSize)
+{
+    // In device pixels, each cell one of them from the plot's left edge.
+    const QSizeF pixels = plotSize * devicePixelRatioF();
+    if (pixels == m_pixels)
+        return;
+    const bool newColumns = pixels.width() != m_pixels.width();
+    const PixelAxis across = pixelsOf(*m_frequencyAxis, pixels.width());
+    const auto pointsAt = [this](const std::vector<std::int64_t>& kept,
+                                 const std::vector<double>& y) {
+        QList<QPointF> points;
+        points.reserve(static_cast<qsizetype>(kept.size()));
+        for (const std::int64_t i : kept)
+            points.append(
+                QPointF(m_x[static_cast<std::size_t>(i)], y[static_cast<std::size_t>(i)]));
+        return points;
+    };
+    for (Curve& curve : m_curves) {
+        if (!curve.asLines) {
+            const std::vector<std::int64_t> kept =
+                DecimateDots(m_x, curve.y, across, pixelsOf(*curve.axis, pixels.height()));
+            curve.dots->replace(pointsAt(kept, curve.y));
+        } else if (newColumns) {
+            for (const auto& [line, run] : curve.lines) {
+                const auto [first, last] = curve.runs[run];
+                line->replace(pointsAt(DecimateLine(m_x, curve.y, first, last, across), curve.y));
+            }
+        }
+    }
+    m_pixels = pixels;
 }
 
 void FrequencyPlot::markFrequency(std::optional<double> hz)

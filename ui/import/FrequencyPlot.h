@@ -3,6 +3,7 @@
 
 #include "FrequencyAnalysis.h"
 
+#include <QSizeF>
 #include <QString>
 #include <QWidget>
 
@@ -19,13 +20,16 @@ class QValueAxis;
 // file's frequencies against frequency, with a vertical line at the chosen one. A curve has
 // points only where its value exists and breaks where it does not. The
 // frequency axis is logarithmic over more than a decade, in Hz, kHz, MHz or
-// GHz after the largest frequency.
+// GHz after the largest frequency. The series hold only the points that
+// draw the curves as all of them would at the plot's pixels (a file may
+// hold 10^6 frequencies), chosen again whenever the plot's size changes.
 class FrequencyPlot final : public QWidget
 {
     Q_OBJECT
 
 public:
     explicit FrequencyPlot(const std::vector<FrequencyAnalysis>& rows, QWidget* parent = nullptr);
+    ~FrequencyPlot() override;
 
     // Moves the line to this frequency in Hz; none, or one the axis cannot
     // show, takes it away.
@@ -38,14 +42,17 @@ public:
     std::optional<double> markerFrequencyHz() const { return m_markerHz; }
     // "Hz", "kHz", "MHz" or "GHz": the unit of the frequency axis.
     QString frequencyUnit() const { return m_unit; }
+    // The frequencies each curve has a value at, drawn or not.
     qsizetype powerPointCount() const { return m_powerPoints; }
     qsizetype rollettKPointCount() const { return m_kPoints; }
     const QChart* chart() const { return m_chart; }
 
 private:
     struct Curve;
-    qsizetype addCurve(const Curve& curve, QAbstractAxis* valueAxis);
+    qsizetype addCurve(Curve& curve);
     QAbstractAxis* newFrequencyAxis(double low, double high);
+    // Picks the points to draw for a plot area of this size in pixels.
+    void decimate(QSizeF plotSize);
 
     QChart* m_chart;
     QChartView* m_view;
@@ -60,4 +67,9 @@ private:
     qsizetype m_powerPoints = 0;
     qsizetype m_kPoints = 0;
     std::optional<double> m_markerHz;
+    // Each row's frequency in the axis' unit, for every curve.
+    std::vector<double> m_x;
+    std::vector<Curve> m_curves;
+    // The plot's size in device pixels when the series were last decimated.
+    QSizeF m_pixels;
 };
