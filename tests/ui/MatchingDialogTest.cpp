@@ -216,8 +216,13 @@ void MatchingDialogTest::the_button_and_ctrl_m_open_it_for_typed_z_with_no_frequ
     int rows = -1;
     bool hasPlot = true, copyEnabled = true, frequencyFocused = false;
     const Watchdog watchdog;
+    // Once it is the active window: where its focus starts is known then.
     when(
-        &window, [] { return activeModal<MatchingDialog>() != nullptr; },
+        &window,
+        [] {
+            const MatchingDialog* dialog = activeModal<MatchingDialog>();
+            return dialog && dialog->isActiveWindow();
+        },
         [&] {
             MatchingDialog* dialog = activeModal<MatchingDialog>();
             title = dialog->windowTitle();
