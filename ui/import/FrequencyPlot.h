@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+class FrequencyCurves;
 class QAbstractAxis;
 class QChart;
 class QChartView;
@@ -29,7 +30,6 @@ class FrequencyPlot final : public QWidget
 
 public:
     explicit FrequencyPlot(const std::vector<FrequencyAnalysis>& rows, QWidget* parent = nullptr);
-    ~FrequencyPlot() override;
 
     // Moves the line to this frequency in Hz; none, or one the axis cannot
     // show, takes it away.
@@ -48,12 +48,6 @@ public:
     const QChart* chart() const { return m_chart; }
 
 private:
-    struct Curve;
-    qsizetype addCurve(Curve& curve);
-    QAbstractAxis* newFrequencyAxis(double low, double high);
-    // Picks the points to draw for a plot area of this size in pixels.
-    void decimate(QSizeF plotSize);
-
     QChart* m_chart;
     QChartView* m_view;
     QAbstractAxis* m_frequencyAxis = nullptr;
@@ -67,9 +61,5 @@ private:
     qsizetype m_powerPoints = 0;
     qsizetype m_kPoints = 0;
     std::optional<double> m_markerHz;
-    // Each row's frequency in the axis' unit, for every curve.
-    std::vector<double> m_x;
-    std::vector<Curve> m_curves;
-    // The plot's size in device pixels when the series were last decimated.
-    QSizeF m_pixels;
+    FrequencyCurves* m_curves = nullptr;
 };

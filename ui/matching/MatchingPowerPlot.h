@@ -6,6 +6,7 @@
 #include <QString>
 #include <QWidget>
 
+class FrequencyCurves;
 class QAbstractAxis;
 class QChart;
 class QChartView;
@@ -13,9 +14,10 @@ class QLineSeries;
 
 // The load power with a network's parts against a file's frequencies,
 // beside Pmax(f) where it is finite, with a vertical line at the design
-// frequency. The frequency axis is logarithmic over more than a decade, in
-// Hz, kHz, MHz or GHz after the largest frequency, as the chooser's; the
-// power axis too when the values span more than two decades.
+// frequency. The frequency axis is the chooser's (logarithmic over more
+// than a decade, in Hz, kHz, MHz or GHz), the power axis logarithmic when
+// the values span more than two decades, and the curves are decimated to
+// the plot's pixels as the chooser's are.
 class MatchingPowerPlot final : public QWidget
 {
     Q_OBJECT
@@ -37,9 +39,6 @@ public:
     const PowerOverFrequency& curves() const { return m_curves; }
 
 private:
-    void addCurve(const QList<QList<QPointF>>& runs, const QString& name, QRgb colour,
-                  QAbstractAxis* x, QAbstractAxis* y);
-
     QChart* m_chart;
     QChartView* m_view;
     bool m_logarithmic = false;
@@ -48,4 +47,5 @@ private:
     double m_markerHz = 0.0;
     QString m_unit;
     PowerOverFrequency m_curves;
+    FrequencyCurves* m_curvesOnChart = nullptr;
 };
