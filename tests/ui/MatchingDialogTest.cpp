@@ -89,6 +89,20 @@ private:
     QTimer m_timer;
 };
 
+// E and the z as the window's boxes hold them, read as the commands read them.
+CircuitState windowTwoPort(const Form1& window)
+{
+    CircuitState twoPort;
+    const QStringList boxes = {"Text13", "Text1", "Text2", "Text3", "Text4",
+                               "Text5",  "Text6", "Text7", "Text8"};
+    double* fields[] = {&twoPort.E,     &twoPort.ReZ11, &twoPort.ImZ11,
+                        &twoPort.ReZ12, &twoPort.ImZ12, &twoPort.ReZ21,
+                        &twoPort.ImZ21, &twoPort.ReZ22, &twoPort.ImZ22};
+    for (int k = 0; k < boxes.size(); ++k)
+        *fields[k] = ReadNumericField(window.findChild<QLineEdit*>(boxes[k])->text().toStdString());
+    return twoPort;
+}
+
 struct Reading
 {
     Complex load;      // v(p) with 1 A into CARICO
@@ -623,15 +637,7 @@ void MatchingDialogTest::the_plot_shows_the_selected_rows_parts_as_the_table()
     ModalBoxWatcher watcher;
     window.openFile(m_path, QStringLiteral("1GHz"));
     QVERIFY(window.matchingSource());
-    CircuitState twoPort;
-    twoPort.E = 1;
-    const QStringList boxes = {"Text1", "Text2", "Text3", "Text4",
-                               "Text5", "Text6", "Text7", "Text8"};
-    double* fields[] = {&twoPort.ReZ11, &twoPort.ImZ11, &twoPort.ReZ12, &twoPort.ImZ12,
-                        &twoPort.ReZ21, &twoPort.ImZ21, &twoPort.ReZ22, &twoPort.ImZ22};
-    for (int k = 0; k < 8; ++k)
-        *fields[k] = ReadNumericField(window.findChild<QLineEdit*>(boxes[k])->text().toStdString());
-    MatchingDialog dialog(twoPort, window.matchingSource());
+    MatchingDialog dialog(windowTwoPort(window), window.matchingSource());
     auto* combo = in<QComboBox>(&dialog, "MatchingSeries");
     combo->setCurrentIndex(combo->findText(QStringLiteral("E24")));
     auto* table = in<QTableView>(&dialog, "NetworkTable");
@@ -677,13 +683,17 @@ void MatchingDialogTest::ngspice_reads_the_netlist_as_zl_at_carico_and_jx_across
 {
     QTest::addColumn<QString>("series");
     QTest::addColumn<int>("row");
-    QTest::addColumn<int>("twoPort"); // 0 start-up, 1 X* = 0, 2 ZL = R0
+    QTest::addColumn<int>("twoPort"); // 0 start-up, 1 X* = 0, 2 ZL = R0, 3 from the file
     for (int row = 0; row < 4; ++row) {
         QTest::addRow("exact, network %d", row) << "esatti" << row << 0;
         QTest::addRow("E24, network %d", row) << "E24" << row << 0;
     }
     QTest::newRow("direct connection") << "esatti" << 0 << 1;
     QTest::newRow("no network, E96") << "E96" << 0 << 2;
+    for (int row = 0; row < 2; ++row) {
+        QTest::addRow("imported at 1.5 GHz, exact, network %d", row) << "esatti" << row << 3;
+        QTest::addRow("imported at 1.5 GHz, E12, network %d", row) << "E12" << row << 3;
+    }
 }
 
 void MatchingDialogTest::ngspice_reads_the_netlist_as_zl_at_carico_and_jx_across_generatore()
@@ -708,12 +718,27 @@ void MatchingDialogTest::ngspice_reads_the_netlist_as_zl_at_carico_and_jx_across
         s.ReZ21 = 100;
         s.ReZ22 = 50;
     }
-    MatchingDialog dialog(s, std::nullopt);
+    // From the file, as the window takes it: its frequency and R0 = 75 ohm.
+    std::optional<MatchingSource> source;
+    if (twoPort == 3) {
+        Form1 window;
+        ModalBoxWatcher watcher;
+        window.openFile(m_path, QStringLiteral("1.5GHz"));
+        QCOMPARE(watcher.texts(), QStringList{});
+        s = windowTwoPort(window);
+        source = window.matchingSource();
+        QVERIFY(source);
+    }
+    MatchingDialog dialog(s, source);
     const QString path = m_dir.filePath(QStringLiteral("rete.cir"));
     dialog.setNetlistFileChooser([&](QWidget*) { return path; });
     RecordingMessageBox box;
     dialog.setMessageBox(&box);
-    TypeInto(in<QLineEdit>(&dialog, "MatchingFrequency"), QStringLiteral("1.3GHz"));
+    const double hz = twoPort == 3 ? 1.5e9 : 1.3e9;
+    if (twoPort == 3)
+        QCOMPARE(in<QLineEdit>(&dialog, "MatchingR0")->text(), QStringLiteral("75"));
+    else
+        TypeInto(in<QLineEdit>(&dialog, "MatchingFrequency"), QStringLiteral("1.3GHz"));
     auto* combo = in<QComboBox>(&dialog, "MatchingSeries");
     combo->setCurrentIndex(combo->findText(series));
     in<QTableView>(&dialog, "NetworkTable")->selectRow(row);
@@ -724,12 +749,12 @@ void MatchingDialogTest::ngspice_reads_the_netlist_as_zl_at_carico_and_jx_across
     QVERIFY(QFile::exists(path));
 
     QString log;
-    const std::optional<Reading> reading = runNgspice(path, 1.3e9, log);
+    const std::optional<Reading> reading = runNgspice(path, hz, log);
     QVERIFY2(reading, qPrintable(log));
     const MatchingDesign& design = dialog.evaluation().design;
     const PartSet parts = *dialog.selectedParts();
-    QVERIFY2(near(reading->load, PresentedLoad(parts, 1.3e9)), qPrintable(log));
-    QVERIFY2(near(reading->generator, SeriesImpedance(parts.generator, 1.3e9)), qPrintable(log));
+    QVERIFY2(near(reading->load, PresentedLoad(parts, hz)), qPrintable(log));
+    QVERIFY2(near(reading->generator, SeriesImpedance(parts.generator, hz)), qPrintable(log));
     if (series == QStringLiteral("esatti")) {
         // The exact parts are the optimum itself.
         QVERIFY2(near(reading->load, design.load), qPrintable(log));
