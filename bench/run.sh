@@ -13,7 +13,9 @@
 #   zero-filled arrays; the arrays hold their storage and no more, and after
 #   a search at the largest N and one at 10^4 the process keeps tens of MB.
 # Then the chooser benchmark: the chooser of a 10^6-frequency file built,
-# shown and painted once after the read in at most 0.5 s.
+# shown and painted once after the read in at most 0.5 s; and the parts
+# dialog's: the power with parts against the analysis alone, and the dialog
+# opened on 10^4 frequencies in at most 0.1 s.
 # N = 10^8 needs about 7.5 GB available and is skipped with a message below
 # that. Exits 1 when a target is missed. Extra arguments go to search_bench
 # (e.g. --benchmark_repetitions=5). Run it on a quiet machine: the load
@@ -173,6 +175,35 @@ for n in sorted(ms):
 shown = ms[1000000]
 holds = shown <= 500.0
 print(f"  {'chooser of 10^6 frequencies, ms':58s} {shown:6.1f}  (target <= 500)"
+      f"  {'holds' if holds else 'MISSED'}")
+sys.exit(0 if holds else 1)
+PY
+
+matching=build/bench/matching_bench.json
+./build/bench/bench/matching_bench --benchmark_repetitions=3 \
+    --benchmark_report_aggregates_only=true \
+    --benchmark_out="$matching" --benchmark_out_format=json >/dev/null
+python3 - "$matching" <<'PY' || status=1
+import json, sys
+
+scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
+ms = {}
+per = {}
+for r in json.load(open(sys.argv[1]))["benchmarks"]:
+    if r.get("aggregate_name") == "median":
+        ms[r["run_name"].split("/iterations")[0]] = r["real_time"] * scale[r["time_unit"]]
+        if "ns_per_frequency" in r:
+            per[r["run_name"]] = r["ns_per_frequency"] * 1e9
+print()
+print("the parts dialog")
+parts = per["powerWithParts/1000000"]
+alone = per["analysisAlone/1000000"]
+print(f"  power with parts, 10^6 frequencies, one thread: {parts:.1f} ns a frequency,"
+      f" the analysis alone {alone:.1f} ns ({parts / alone:.2f} times)")
+print(f"  the curve over 10^6 frequencies, all cores: {ms['curveOverFrequency/1000000']:.1f} ms")
+opened = ms["dialogOpens/10000"]
+holds = opened <= 100.0
+print(f"  {'dialog opened on 10^4 frequencies, ms':58s} {opened:6.1f}  (target <= 100)"
       f"  {'holds' if holds else 'MISSED'}")
 sys.exit(0 if holds else 1)
 PY
