@@ -22,5 +22,6 @@ struct OutputImpedanceSample
 // in X, and evenly in the angle that Zout turns through about the circle it
 // traces, X = -Im(z11) + Re(z11) tan(t), so that the fast part near
 // X = -Im(z11) keeps its shape. About `count` samples, both ends included.
-std::vector<OutputImpedanceSample> OutputImpedanceCurve(
-    const std::array<std::complex<double>, 4>& z, double first, double last, int count);
+std::vector<OutputImpedanceSample>
+OutputImpedanceCurve(const std::array<std::complex<double>, 4>& z, double first, double last,
+                     int count);

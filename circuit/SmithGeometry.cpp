@@ -258,8 +258,7 @@ std::vector<SmithArc> ClipArcToDisk(const SmithArc& arc, double radius)
     const double length = std::min(std::fabs(arc.span), kTurn);
     const double p = arc.span >= 0.0 ? arc.startAngle : arc.startAngle + arc.span;
     if (length >= kTurn)
-        return {arcBetween(arc, arc.span >= 0.0 ? q : q + width,
-                           arc.span >= 0.0 ? width : -width)};
+        return {arcBetween(arc, arc.span >= 0.0 ? q : q + width, arc.span >= 0.0 ? width : -width)};
     double offset = std::fmod(q - p, kTurn);
     if (offset < 0.0)
         offset += kTurn;
@@ -292,8 +291,8 @@ SmithGrid SmithImpedanceGrid()
     }
     for (const double magnitude : kSmithGridReactances) {
         for (const double x : {magnitude, -magnitude}) {
-            grid.arcs.push_back(line(constantReactanceArc(x, 0.0, kInf), x,
-                                     reflectionOfNormalized({0.0, x})));
+            grid.arcs.push_back(
+                line(constantReactanceArc(x, 0.0, kInf), x, reflectionOfNormalized({0.0, x})));
         }
     }
     grid.axis = straightArc({-1.0, 0.0}, {1.0, 0.0});
@@ -313,8 +312,8 @@ SmithGrid SmithOuterImpedanceGrid(double viewRadius)
             continue;
         const double r = -magnitude;
         if (r == -1.0) {
-            grid.circles.push_back(line(straightArc({1.0, -reach}, {1.0, reach}), r,
-                                        Complex(1.0, reach / 2.0)));
+            grid.circles.push_back(
+                line(straightArc({1.0, -reach}, {1.0, reach}), r, Complex(1.0, reach / 2.0)));
             continue;
         }
         const std::optional<SmithArc> circle = constantResistanceArc(r, -kInf, kInf);

@@ -18,6 +18,7 @@
 #include "SearchCommand.h"
 #include "SearchProgress.h"
 #include "SweepChart.h"
+#include "SweepChartWindow.h"
 #include "SweepReadout.h"
 #include "TouchstoneFile.h"
 #include "When.h"
@@ -673,7 +674,7 @@ void ProgramTextsTest::seeTheChartDialogs()
 
     chartAction("OpenWindow")->trigger();
     for (QWidget* top : QApplication::topLevelWidgets()) {
-        auto* own = qobject_cast<QChartView*>(top);
+        auto* own = qobject_cast<SweepChartWindow*>(top);
         if (!own || own->objectName() != u"SweepChartWindow" || !own->isVisible())
             continue;
         record(QStringLiteral("chart window: caption"), own->windowTitle());

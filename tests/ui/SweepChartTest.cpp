@@ -17,6 +17,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QChart>
+#include <QChartView>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDir>
@@ -390,7 +391,7 @@ void SweepChartTest::own_window_shows_the_same_chart_and_zooms()
     QVERIFY(QTest::qWaitForWindowExposed(own));
     QVERIFY(own->isWindow());
     QVERIFY(own->minimumSize() != own->maximumSize()); // resizable
-    QCOMPARE(own->rubberBand(), QChartView::RectangleRubberBand);
+    QCOMPARE(own->chartView()->rubberBand(), QChartView::RectangleRubberBand);
     // Closing the main window ends the program all the same.
     QVERIFY(!own->testAttribute(Qt::WA_QuitOnClose));
     QCOMPARE(seriesPoints(*own->chart()), seriesPoints(*chartOf(chart())));
@@ -401,7 +402,8 @@ void SweepChartTest::own_window_shows_the_same_chart_and_zooms()
     const double high = x->max();
     own->chart()->zoomIn(QRectF(own->chart()->plotArea().center(), QSizeF(40, 40)));
     QVERIFY(x->max() - x->min() < high - low);
-    QTest::mouseDClick(own->viewport(), Qt::LeftButton, {}, own->viewport()->rect().center());
+    QTest::mouseDClick(own->chartView()->viewport(), Qt::LeftButton, {},
+                       own->chartView()->viewport()->rect().center());
     QCOMPARE(x->min(), low);
     QCOMPARE(x->max(), high);
 

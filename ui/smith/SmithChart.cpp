@@ -412,7 +412,8 @@ void SmithChart::updateDescription()
     for (const SmithCurve& curve : m_curves) {
         if (curve.name.isEmpty())
             continue;
-        QString words = QStringLiteral("Curva %1: %2 punti").arg(curve.name).arg(curve.points.size());
+        QString words =
+            QStringLiteral("Curva %1: %2 punti").arg(curve.name).arg(curve.points.size());
         if (!curve.parameters.empty() && curve.parameter != SmithParameter::None)
             words += QStringLiteral(", da %1 a %2")
                          .arg(SmithParameterValueText(curve.parameter, curve.parameters.front()),
@@ -542,7 +543,8 @@ const SmithChart::Layout& SmithChart::layout() const
                         l->outerGrid.push_back(std::move(p));
         }
     }
-    l->grid.push_back(QPolygonF{l->map(impedanceGrid().axis.from), l->map(impedanceGrid().axis.to)});
+    l->grid.push_back(
+        QPolygonF{l->map(impedanceGrid().axis.from), l->map(impedanceGrid().axis.to)});
     if (m_admittance) {
         for (const std::vector<SmithGridLine>* lines :
              {&admittanceGrid().circles, &admittanceGrid().arcs})
@@ -585,7 +587,7 @@ QPointF SmithChart::pixelOf(std::complex<double> gamma) const
 }
 
 std::optional<std::complex<double>> SmithChart::markerPosition(std::size_t point,
-                                                                bool& inside) const
+                                                               bool& inside) const
 {
     const std::optional<Complex>& gamma = m_pointReflections[point];
     inside = gamma && std::abs(*gamma) <= m_viewRadius;
@@ -624,8 +626,7 @@ QString SmithChart::hoverText(QPointF pos) const
         for (std::size_t k = 0; k < drawn[c].pieces.size(); ++k) {
             const QPolygonF& piece = drawn[c].pieces[k];
             for (qsizetype v = 0; v < piece.size(); ++v) {
-                const double distance =
-                    std::hypot(piece[v].x() - pos.x(), piece[v].y() - pos.y());
+                const double distance = std::hypot(piece[v].x() - pos.x(), piece[v].y() - pos.y());
                 if (distance > nearest)
                     continue;
                 const std::size_t sample = drawn[c].samples[k][static_cast<std::size_t>(v)];
@@ -649,8 +650,8 @@ QString SmithChart::hoverText(QPointF pos) const
                 if (distance > nearest)
                     continue;
                 nearest = distance;
-                text = SmithHoverText(path.name, SmithParameter::None, 0.0,
-                                      l.map.inverse(vertex), m_r0);
+                text = SmithHoverText(path.name, SmithParameter::None, 0.0, l.map.inverse(vertex),
+                                      m_r0);
             }
         }
     }
@@ -759,10 +760,11 @@ void SmithChart::paintEvent(QPaintEvent* /*event*/)
         const double w = metrics.horizontalAdvance(text);
         const double h = metrics.height();
         const double reach =
-            outward * (3.0 + 0.5 * (std::fabs(std::cos(angle)) * w + std::fabs(std::sin(angle)) * h));
+            outward *
+            (3.0 + 0.5 * (std::fabs(std::cos(angle)) * w + std::fabs(std::sin(angle)) * h));
         const QPointF middle(p.x() + reach * std::cos(angle), p.y() - reach * std::sin(angle));
-        painter.drawText(QRectF(middle.x() - w / 2.0, middle.y() - h / 2.0, w, h),
-                         Qt::AlignCenter, text);
+        painter.drawText(QRectF(middle.x() - w / 2.0, middle.y() - h / 2.0, w, h), Qt::AlignCenter,
+                         text);
     };
     const auto onAxis = [&](Complex at, const QString& text, bool above) {
         const QPointF p = map(at);
@@ -852,9 +854,9 @@ void SmithChart::paintEvent(QPaintEvent* /*event*/)
         }
         painter.setPen(QColor(kInk));
         const QRectF text = e.rect.adjusted(22.0, 0.0, 0.0, 0.0);
-        painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
-                         QFontMetricsF(painter.font())
-                             .elidedText(e.text, Qt::ElideRight, text.width()));
+        painter.drawText(
+            text, Qt::AlignLeft | Qt::AlignVCenter,
+            QFontMetricsF(painter.font()).elidedText(e.text, Qt::ElideRight, text.width()));
     }
 
     if (hasFocus() && !m_grabbing) {
