@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <limits>
 #include <numbers>
+#include <numeric>
 
 namespace {
 
@@ -39,6 +40,7 @@ constexpr double kLargestView = 3.0;
 constexpr double kViewStep = 0.5;
 constexpr int kMargin = 6;
 constexpr double kMarkerRadius = 4.0;
+constexpr double kRingRadius = 7.5;
 // How near the pointer must come to an item for the hover to name it.
 constexpr double kPointReach = 8.0;
 constexpr double kLineReach = 6.0;
@@ -153,6 +155,7 @@ struct SmithChart::LegendEntry
     bool line = false;
     bool thick = false;
     bool marker = false;
+    bool ring = false;
     QRectF rect;
 };
 
@@ -450,7 +453,7 @@ const SmithChart::Layout& SmithChart::layout() const
             if (e.text == text && e.colour == colour)
                 return e;
         }
-        l->legend.push_back({text, colour, false, false, false, {}});
+        l->legend.push_back({text, colour, false, false, false, false, {}});
         return l->legend.back();
     };
     for (const SmithCurve& curve : m_curves) {
@@ -465,17 +468,17 @@ const SmithChart::Layout& SmithChart::layout() const
         if (point.name.isEmpty())
             continue;
         // Beside its curve's entry when it has one; on its own with what it belongs to.
-        bool onCurve = false;
+        LegendEntry* shown = nullptr;
         for (LegendEntry& e : l->legend) {
             if (e.line && e.text == point.name && e.colour == point.colour) {
-                e.marker = onCurve = true;
+                shown = &e;
                 break;
             }
         }
-        if (!onCurve)
-            entry(point.name + SmithParameterText(point.parameter, point.parameterValue),
-                  point.colour)
-                .marker = true;
+        if (!shown)
+            shown = &entry(point.name + SmithParameterText(point.parameter, point.parameterValue),
+                           point.colour);
+        (point.marker == SmithMarker::Ring ? shown->ring : shown->marker) = true;
     }
     const QFontMetricsF legendMetrics(chartFont(11));
     const double rowHeight = legendMetrics.height() + 4.0;
@@ -579,6 +582,18 @@ qsizetype SmithChart::drawnVertexCount() const
         for (const QPolygonF& piece : curve.pieces)
             count += piece.size();
     return count;
+}
+
+double SmithChart::distanceToDrawnCurve(std::size_t curve, QPointF pos) const
+{
+    double nearest = std::numeric_limits<double>::infinity();
+    const std::vector<DrawnCurve>& drawn = drawnCurves();
+    if (curve >= drawn.size())
+        return nearest;
+    for (const QPolygonF& piece : drawn[curve].pieces)
+        for (const QPointF& vertex : piece)
+            nearest = std::min(nearest, std::hypot(vertex.x() - pos.x(), vertex.y() - pos.y()));
+    return nearest;
 }
 
 QPointF SmithChart::pixelOf(std::complex<double> gamma) const
@@ -818,10 +833,25 @@ void SmithChart::paintEvent(QPaintEvent* /*event*/)
     }
     painter.restore();
 
-    for (std::size_t p = 0; p < m_points.size(); ++p) {
+    // Rings first: a dot at the same place stays in sight inside one.
+    std::vector<std::size_t> order(m_points.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_partition(order.begin(), order.end(), [this](std::size_t p) {
+        return m_points[p].marker == SmithMarker::Ring;
+    });
+    for (const std::size_t p : order) {
         bool inside = false;
         const Complex at = *markerPosition(p, inside);
         const QColor& colour = m_points[p].colour;
+        const bool ring = m_points[p].marker == SmithMarker::Ring;
+        if (inside && ring) {
+            painter.setBrush(Qt::NoBrush);
+            painter.setPen(QPen(Qt::white, 4.0));
+            painter.drawEllipse(map(at), kRingRadius, kRingRadius);
+            painter.setPen(QPen(colour, 2.0));
+            painter.drawEllipse(map(at), kRingRadius, kRingRadius);
+            continue;
+        }
         painter.setPen(QPen(Qt::white, 1.5));
         painter.setBrush(colour);
         if (inside) {
@@ -846,7 +876,11 @@ void SmithChart::paintEvent(QPaintEvent* /*event*/)
             painter.setPen(cosmeticPen(e.colour, e.thick ? 2.5 : 1.5));
             painter.drawLine(QPointF(x + 1.0, y), QPointF(x + 17.0, y));
         }
-        if (e.marker) {
+        if (e.ring) {
+            painter.setPen(QPen(e.colour, 2.0));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawEllipse(QPointF(x + 9.0, y), kMarkerRadius + 1.5, kMarkerRadius + 1.5);
+        } else if (e.marker) {
             painter.setPen(QPen(Qt::white, 1.0));
             painter.setBrush(e.colour);
             painter.drawEllipse(QPointF(x + 9.0, y), kMarkerRadius, kMarkerRadius);

@@ -73,8 +73,10 @@ public:
     QPointF pixelOf(std::complex<double> gamma) const;
     // What the hover shows at pos; empty where nothing is near.
     QString hoverText(QPointF pos) const;
-    // The vertices the curves are drawn with, after decimation.
+    // The vertices the curves are drawn with, after decimation, and how far
+    // pos is from the nearest of curve's.
     qsizetype drawnVertexCount() const;
+    double distanceToDrawnCurve(std::size_t curve, QPointF pos) const;
     // What "Copia immagine" copies and "Salva immagine…" saves.
     QImage image();
 

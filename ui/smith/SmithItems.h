@@ -31,6 +31,10 @@ struct SmithCurve
     std::vector<double> parameters;
 };
 
+// How a marker is drawn: a dot, or a ring round it that leaves a dot at
+// the same place in sight.
+enum class SmithMarker : std::uint8_t { Dot, Ring };
+
 // A marker. An infinite impedance is the open circuit, Γ = 1; one with
 // Z + R0 = 0 (Γ = ∞) is marked at the border, as is any |Γ| beyond the view.
 struct SmithPoint
@@ -41,6 +45,7 @@ struct SmithPoint
     std::complex<double> value;
     SmithParameter parameter = SmithParameter::None;
     double parameterValue = 0.0;
+    SmithMarker marker = SmithMarker::Dot;
 };
 
 // An arc of a path (a matching network's element), in Γ as SmithGeometry

@@ -42,6 +42,6 @@ void FillSweepSmithChart(SmithChart& chart, const SweepPlot& plot)
         points.push_back({QStringLiteral("ZL dell'ottimo esatto"), QColor(kOptimumColour),
                           SmithValues::Impedance,
                           std::conj(OutputImpedance(plot.z, plot.optimumReactance)),
-                          SmithParameter::ReactanceOhm, plot.optimumReactance});
+                          SmithParameter::ReactanceOhm, plot.optimumReactance, SmithMarker::Ring});
     chart.setPoints(std::move(points));
 }
