@@ -126,11 +126,12 @@ FrequencyChooser::FrequencyChooser(const std::vector<FrequencyAnalysis>& rows, d
 
     m_plot = new FrequencyPlot(m_rows, this);
     m_plot->setMinimumHeight(180);
+    // The tabs before the chart in the focus chain: table, tabs, chart, buttons.
+    m_tabs = new QTabWidget(this);
     m_smith = new SmithChart(this);
     m_smith->setObjectName(QStringLiteral("FrequencySmithChart"));
     m_smith->setReference(file ? file->referenceOhm[1] : 50.0);
     m_smith->setCurves(FrequencySmithCurves(m_rows, file));
-    m_tabs = new QTabWidget(this);
     m_tabs->setObjectName(QStringLiteral("FrequencyPlotTabs"));
     m_tabs->setDocumentMode(true);
     m_tabs->addTab(m_plot, QStringLiteral("Pmax e K"));
