@@ -12,7 +12,6 @@
 #include <QHelpEvent>
 #include <QMenu>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPolygonF>
 #include <QToolTip>
 
@@ -41,6 +40,7 @@ constexpr double kViewStep = 0.5;
 constexpr int kMargin = 6;
 constexpr double kMarkerRadius = 4.0;
 constexpr double kRingRadius = 7.5;
+constexpr double kAdmittanceLabelsFrom = 100.0; // pixels of the unit circle's radius
 // How near the pointer must come to an item for the hover to name it.
 constexpr double kPointReach = 8.0;
 constexpr double kLineReach = 6.0;
@@ -69,26 +69,24 @@ struct Mapping
     Complex inverse(QPointF p) const { return {(p.x() - cx) / scale, (cy - p.y()) / scale}; }
 };
 
-// The part t0 .. t1 of the segment a -> b inside the square |Re|, |Im| <= box.
-bool clipToSquare(Complex a, Complex b, double box, double& t0, double& t1)
+// The part t0 .. t1 of the segment a -> b inside the disk |Γ| <= radius.
+bool clipToDisk(Complex a, Complex b, double radius, double& t0, double& t1)
 {
-    t0 = 0.0;
-    t1 = 1.0;
     const Complex d = b - a;
-    const double p[4] = {-d.real(), d.real(), -d.imag(), d.imag()};
-    const double q[4] = {a.real() + box, box - a.real(), a.imag() + box, box - a.imag()};
-    for (int k = 0; k < 4; ++k) {
-        if (p[k] == 0.0) {
-            if (q[k] < 0.0)
-                return false;
-            continue;
-        }
-        const double t = q[k] / p[k];
-        if (p[k] < 0.0)
-            t0 = std::max(t0, t);
-        else
-            t1 = std::min(t1, t);
+    const double qa = std::norm(d);
+    const double qb = 2.0 * (a.real() * d.real() + a.imag() * d.imag());
+    const double qc = std::norm(a) - radius * radius;
+    if (qa == 0.0) {
+        t0 = 0.0;
+        t1 = 1.0;
+        return qc <= 0.0;
     }
+    const double disc = qb * qb - 4.0 * qa * qc;
+    if (!(disc >= 0.0))
+        return false;
+    const double root = std::sqrt(disc);
+    t0 = std::max(0.0, (-qb - root) / (2.0 * qa));
+    t1 = std::min(1.0, (-qb + root) / (2.0 * qa));
     return t0 <= t1;
 }
 
@@ -180,9 +178,9 @@ struct SmithChart::DrawnCurve
 namespace {
 
 // Consecutive samples on one pixel give one vertex; a piece ends where a
-// sample is not finite or leaves the square around the view (where it is
-// cut at the square's edge, so no coordinate grows without bound).
-void decimateCurve(const Complex* gamma, std::size_t count, const Mapping& map, double box,
+// sample is not finite or leaves the view, where it is cut at the border
+// (so the painter needs no clip, and no coordinate grows without bound).
+void decimateCurve(const Complex* gamma, std::size_t count, const Mapping& map, double radius,
                    std::vector<QPolygonF>& pieces, std::vector<std::vector<std::size_t>>& samples)
 {
     QPolygonF piece;
@@ -224,9 +222,8 @@ void decimateCurve(const Complex* gamma, std::size_t count, const Mapping& map, 
         lastY = y;
         hasTail = false;
     };
-    const auto inSquare = [box](Complex g) {
-        return std::fabs(g.real()) <= box && std::fabs(g.imag()) <= box;
-    };
+    const double limit = radius * radius;
+    const auto inView = [limit](Complex g) { return std::norm(g) <= limit; };
 
     bool hasPrevious = false;
     bool previousInside = false;
@@ -238,7 +235,7 @@ void decimateCurve(const Complex* gamma, std::size_t count, const Mapping& map, 
             hasPrevious = false;
             continue;
         }
-        const bool inside = inSquare(g);
+        const bool inside = inView(g);
         if (!hasPrevious) {
             if (inside)
                 add(g, i);
@@ -247,7 +244,7 @@ void decimateCurve(const Complex* gamma, std::size_t count, const Mapping& map, 
         } else {
             double t0 = 0.0;
             double t1 = 1.0;
-            if (clipToSquare(previous, g, box, t0, t1)) {
+            if (clipToDisk(previous, g, radius, t0, t1)) {
                 if (!previousInside) {
                     flush();
                     add(previous + t0 * (g - previous), i);
@@ -566,10 +563,8 @@ const std::vector<SmithChart::DrawnCurve>& SmithChart::drawnCurves() const
     if (m_drawn)
         return *m_drawn;
     auto drawn = std::make_unique<std::vector<DrawnCurve>>(m_curves.size());
-    // A little beyond the view, so that the clip at the border hides the cut.
-    const double box = m_viewRadius + 4.0 / l.map.scale;
     for (std::size_t c = 0; c < m_curves.size(); ++c)
-        decimateCurve(curveReflections(c), m_curves[c].points.size(), l.map, box,
+        decimateCurve(curveReflections(c), m_curves[c].points.size(), l.map, m_viewRadius,
                       (*drawn)[c].pieces, (*drawn)[c].samples);
     m_drawn = std::move(drawn);
     return *m_drawn;
@@ -739,12 +734,8 @@ void SmithChart::paintEvent(QPaintEvent* /*event*/)
     painter.setFont(chartFont(12, true));
     painter.drawText(l.caption, Qt::AlignLeft | Qt::AlignVCenter, caption());
 
-    QPainterPath view;
-    view.addEllipse(centre, l.border + 0.5, l.border + 0.5);
-
-    // The grid, clipped to the view.
-    painter.save();
-    painter.setClipPath(view);
+    // Everything below comes clipped to the view already: a clip path would
+    // cost more than all the lines it cuts.
     painter.setBrush(Qt::NoBrush);
     painter.setPen(cosmeticPen(kOuterGrid, 1.0, Qt::DashLine));
     for (const QPolygonF& line : l.outerGrid)
@@ -755,8 +746,6 @@ void SmithChart::paintEvent(QPaintEvent* /*event*/)
     painter.setPen(cosmeticPen(kAdmittance, 1.0));
     for (const QPolygonF& line : l.admittance)
         painter.drawPolyline(line);
-    painter.restore();
-    painter.setBrush(Qt::NoBrush);
     if (m_viewRadius > 1.0) {
         painter.setPen(cosmeticPen(kBorder, 1.0));
         painter.drawEllipse(centre, l.border, l.border);
@@ -801,7 +790,8 @@ void SmithChart::paintEvent(QPaintEvent* /*event*/)
             if (line.label && std::abs(*line.label) < m_viewRadius - 0.05)
                 onAxis(*line.label, gridValueText(line.value, false), true);
     }
-    if (m_admittance) {
+    // On a small rim the admittance grid's values would cover the others'.
+    if (m_admittance && map.scale >= kAdmittanceLabelsFrom) {
         painter.setPen(QColor(kAdmittanceLabel));
         for (const SmithGridLine& line : admittanceGrid().circles)
             if (line.label && line.value != 0.0)
@@ -811,9 +801,7 @@ void SmithChart::paintEvent(QPaintEvent* /*event*/)
                 radial(*line.label, gridValueText(line.value, true), -1.0);
     }
 
-    // The items, clipped to the view: arcs, then curves, then the markers on top.
-    painter.save();
-    painter.setClipPath(view);
+    // The items: arcs, then curves, then the markers on top.
     for (const SmithPathArc& path : m_arcs) {
         painter.setPen(cosmeticPen(path.colour, 2.5));
         for (const QPolygonF& line : arcPolylines(path.arc, map, m_viewRadius * 1.001))
@@ -827,11 +815,16 @@ void SmithChart::paintEvent(QPaintEvent* /*event*/)
                 painter.drawEllipse(piece.front(), 1.5, 1.5);
                 painter.setBrush(Qt::NoBrush);
             } else {
-                painter.drawPolyline(piece);
+                // In short runs: the raster engine fills a wide line's outline
+                // at a cost that grows faster than its length.
+                constexpr qsizetype kRun = 32;
+                for (qsizetype first = 0; first + 1 < piece.size(); first += kRun)
+                    painter.drawPolyline(
+                        piece.constData() + first,
+                        static_cast<int>(std::min(kRun + 1, piece.size() - first)));
             }
         }
     }
-    painter.restore();
 
     // Rings first: a dot at the same place stays in sight inside one.
     std::vector<std::size_t> order(m_points.size());
