@@ -283,7 +283,7 @@ SmithChart::SmithChart(QWidget* parent)
     connect(m_admittanceGrid, &QAction::toggled, this, &SmithChart::setAdmittanceGridShown);
     connect(m_copyImage, &QAction::triggered, this, &SmithChart::onCopyImageTriggered);
     connect(m_saveImage, &QAction::triggered, this, &SmithChart::onSaveImageTriggered);
-    itemsChanged();
+    itemsChanged(Changed::Curves);
 }
 
 SmithChart::~SmithChart() = default;
@@ -293,7 +293,7 @@ void SmithChart::setReference(double r0Ohm)
     if (!std::isfinite(r0Ohm) || !(r0Ohm > 0.0))
         return;
     m_r0 = r0Ohm;
-    itemsChanged();
+    itemsChanged(Changed::Curves);
 }
 
 QString SmithChart::caption() const
@@ -304,19 +304,19 @@ QString SmithChart::caption() const
 void SmithChart::setCurves(std::vector<SmithCurve> curves)
 {
     m_curves = std::move(curves);
-    itemsChanged();
+    itemsChanged(Changed::Curves);
 }
 
 void SmithChart::setPoints(std::vector<SmithPoint> points)
 {
     m_points = std::move(points);
-    itemsChanged();
+    itemsChanged(Changed::Others);
 }
 
 void SmithChart::setArcs(std::vector<SmithPathArc> arcs)
 {
     m_arcs = std::move(arcs);
-    itemsChanged();
+    itemsChanged(Changed::Others);
 }
 
 void SmithChart::clear()
@@ -324,7 +324,7 @@ void SmithChart::clear()
     m_curves.clear();
     m_points.clear();
     m_arcs.clear();
-    itemsChanged();
+    itemsChanged(Changed::Curves);
 }
 
 std::optional<std::complex<double>> SmithChart::reflectionOf(const SmithPoint& point) const
@@ -355,25 +355,29 @@ const std::complex<double>* SmithChart::curveReflections(std::size_t curve) cons
                                                              : m_curveReflections[curve].data();
 }
 
-void SmithChart::itemsChanged()
+void SmithChart::itemsChanged(Changed what)
 {
-    const Complex nan(std::numeric_limits<double>::quiet_NaN(), 0.0);
-    m_curveReflections.assign(m_curves.size(), {});
-    double largest = 0.0;
-    for (std::size_t c = 0; c < m_curves.size(); ++c) {
-        const SmithCurve& curve = m_curves[c];
-        if (curve.values == SmithValues::Impedance) {
-            std::vector<Complex>& gamma = m_curveReflections[c];
-            gamma.reserve(curve.points.size());
-            for (const Complex z : curve.points)
-                gamma.push_back(ReflectionOfImpedance(z, m_r0).value_or(nan));
+    if (what == Changed::Curves) {
+        const Complex nan(std::numeric_limits<double>::quiet_NaN(), 0.0);
+        m_curveReflections.assign(m_curves.size(), {});
+        m_curvesLargest = 0.0;
+        for (std::size_t c = 0; c < m_curves.size(); ++c) {
+            const SmithCurve& curve = m_curves[c];
+            if (curve.values == SmithValues::Impedance) {
+                std::vector<Complex>& gamma = m_curveReflections[c];
+                gamma.reserve(curve.points.size());
+                for (const Complex z : curve.points)
+                    gamma.push_back(ReflectionOfImpedance(z, m_r0).value_or(nan));
+            }
+            const Complex* gamma = curveReflections(c);
+            for (std::size_t i = 0; i < curve.points.size(); ++i) {
+                if (isFinite(gamma[i]))
+                    m_curvesLargest = std::max(m_curvesLargest, std::abs(gamma[i]));
+            }
         }
-        const Complex* gamma = curveReflections(c);
-        for (std::size_t i = 0; i < curve.points.size(); ++i) {
-            if (isFinite(gamma[i]))
-                largest = std::max(largest, std::abs(gamma[i]));
-        }
+        m_drawn.reset();
     }
+    double largest = m_curvesLargest;
     m_pointReflections.clear();
     for (const SmithPoint& point : m_points) {
         m_pointReflections.push_back(reflectionOf(point));
@@ -391,7 +395,6 @@ void SmithChart::itemsChanged()
             std::min(kLargestView, std::ceil(largest * 1.04 / kViewStep - 1e-9) * kViewStep);
 
     m_layout.reset();
-    m_drawn.reset();
     updateDescription();
     update();
 }
@@ -434,7 +437,6 @@ const SmithChart::Layout& SmithChart::layout() const
 {
     if (m_layout && m_layout->size == size())
         return *m_layout;
-    m_drawn.reset();
     auto l = std::make_unique<Layout>();
     l->size = size();
 
@@ -560,13 +562,15 @@ const SmithChart::Layout& SmithChart::layout() const
 const std::vector<SmithChart::DrawnCurve>& SmithChart::drawnCurves() const
 {
     const Layout& l = layout();
-    if (m_drawn)
+    const std::array<double, 4> mapping{l.map.cx, l.map.cy, l.map.scale, m_viewRadius};
+    if (m_drawn && m_drawnFor == mapping)
         return *m_drawn;
     auto drawn = std::make_unique<std::vector<DrawnCurve>>(m_curves.size());
     for (std::size_t c = 0; c < m_curves.size(); ++c)
         decimateCurve(curveReflections(c), m_curves[c].points.size(), l.map, m_viewRadius,
                       (*drawn)[c].pieces, (*drawn)[c].samples);
     m_drawn = std::move(drawn);
+    m_drawnFor = mapping;
     return *m_drawn;
 }
 
@@ -716,7 +720,6 @@ bool SmithChart::event(QEvent* event)
 void SmithChart::resizeEvent(QResizeEvent* event)
 {
     m_layout.reset();
-    m_drawn.reset();
     QWidget::resizeEvent(event);
 }
 

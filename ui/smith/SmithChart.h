@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QWidget>
 
+#include <array>
 #include <complex>
 #include <functional>
 #include <memory>
@@ -103,7 +104,8 @@ private:
     struct LegendEntry;
     struct DrawnCurve;
 
-    void itemsChanged();
+    enum class Changed { Curves, Others };
+    void itemsChanged(Changed what);
     void updateDescription();
     const Layout& layout() const;
     const std::vector<DrawnCurve>& drawnCurves() const;
@@ -118,12 +120,16 @@ private:
     // given as Γ, which is read as it is.
     std::vector<std::vector<std::complex<double>>> m_curveReflections;
     std::vector<std::optional<std::complex<double>>> m_pointReflections;
+    double m_curvesLargest = 0.0; // the largest finite |Γ| of the curves
     double m_viewRadius = 1.0;
     bool m_admittance = false;
     bool m_grabbing = false;
 
     mutable std::unique_ptr<Layout> m_layout;
+    // The decimated curves and the mapping they were made for: kept while a
+    // change of the points or arcs leaves the mapping as it was.
     mutable std::unique_ptr<std::vector<DrawnCurve>> m_drawn;
+    mutable std::array<double, 4> m_drawnFor{};
 
     QAction* m_admittanceGrid;
     QAction* m_copyImage;
