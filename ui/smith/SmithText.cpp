@@ -42,6 +42,8 @@ QString SmithNumberText(double value)
         return value > 0 ? QStringLiteral("∞") : QStringLiteral("-∞");
     if (std::isnan(value))
         return QStringLiteral("—");
+    if (value == 0.0) // either sign
+        return QStringLiteral("0");
     char buffer[64];
     const auto [end, error] =
         std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 4);
@@ -51,8 +53,6 @@ QString SmithNumberText(double value)
     // "1.235e+04" as the program writes its exponents: "1,235E+04".
     if (const std::size_t e = text.find('e'); e != std::string::npos)
         text[e] = 'E';
-    if (text == "-0")
-        text = "0";
     return regional(text);
 }
 
