@@ -6,7 +6,10 @@
 #   docs/screenshot-unbounded.png  after a search with Im(z12) = -6.82, a
 #                                  two-port with K < 1 (no finite maximum)
 #   docs/screenshot-chooser.png    the frequency chooser of docs/amplificatore.s2p
+#   docs/screenshot-chooser-smith.png  the same at 1.5 GHz, its "Carta di Smith" tab
 #   docs/screenshot-imported.png   the z of that file at 1 GHz, after a search
+#   docs/screenshot-sweep-smith.png  the sweep's own window after the start-up
+#                                  search, its "Carta di Smith" tab
 #   docs/screenshot-matching.png   "Rete di adattamento" for that file at 1 GHz, with E24 values
 #   scripts/screenshot.sh [BUILD_DIR]   (default: builds the release preset)
 set -euo pipefail
@@ -19,7 +22,7 @@ if [[ "${1:-}" == --in-xvfb ]]; then
     export QT_FONT_DPI=96 QT_SCALE_FACTOR=1 LC_ALL=it_IT.UTF-8 LANG=it_IT.UTF-8
     unset QT_QPA_PLATFORM
     case "$case" in
-    chooser) "$program" docs/amplificatore.s2p & ;;
+    chooser | chooser-smith) "$program" docs/amplificatore.s2p & ;;
     imported | matching) "$program" --frequency 1GHz docs/amplificatore.s2p & ;;
     *) "$program" & ;;
     esac
@@ -28,12 +31,16 @@ if [[ "${1:-}" == --in-xvfb ]]; then
     window=$(timeout 20 xdotool search --sync --onlyvisible --name \
         '^Massima potenza ottenibile da un quadripolo$' | head -n 1)
     sleep 1
-    if [[ "$case" == chooser ]]; then
+    if [[ "$case" == chooser || "$case" == chooser-smith ]]; then
         chooser=$(timeout 20 xdotool search --sync --onlyvisible --name \
             '^Scegli la frequenza$' | head -n 1)
         sleep 1
         # Down to 1.5 GHz: the marker leaves the first row.
         for _ in $(seq 2); do xdotool key --window "$chooser" Down; done
+        if [[ "$case" == chooser-smith ]]; then
+            # Tab to the tabs, Right to the chart, back to the table.
+            xdotool key --window "$chooser" Tab Right shift+Tab
+        fi
         sleep 1
         import -window "$chooser" "$output"
         exit 0
@@ -54,7 +61,7 @@ if [[ "${1:-}" == --in-xvfb ]]; then
     fi
     if [[ "$case" == imported ]]; then
         :
-    elif [[ "$case" == default ]]; then
+    elif [[ "$case" == default || "$case" == sweep-smith ]]; then
         for position in "156 337:50" "380 337:0" "604 337:50" "828 337:0"; do
             click ${position%%:*}
             xdotool type --delay 50 "${position##*:}"
@@ -68,6 +75,20 @@ if [[ "${1:-}" == --in-xvfb ]]; then
     click 400 585 # Command2
     xdotool mousemove 1270 1010 # off the window: no hover, no tooltip
     sleep 1
+    if [[ "$case" == sweep-smith ]]; then
+        # The plot's menu, its last entry "Apri in una finestra", then the second tab.
+        xdotool mousemove --window "$window" 806 120 click 3
+        sleep 0.5
+        xdotool key Up Return
+        own=$(timeout 20 xdotool search --sync --onlyvisible --name \
+            '^Potenza sul carico in funzione di Im\(Ze\)$' | head -n 1)
+        sleep 1
+        xdotool key --window "$own" ctrl+Tab
+        xdotool mousemove 1270 1010
+        sleep 1
+        import -window "$own" "$output"
+        exit 0
+    fi
     import -window "$window" "$output"
     exit 0
 fi
@@ -83,7 +104,8 @@ else
 fi
 mkdir -p docs
 for shot in default:docs/screenshot.png unbounded:docs/screenshot-unbounded.png \
-    chooser:docs/screenshot-chooser.png imported:docs/screenshot-imported.png \
+    chooser:docs/screenshot-chooser.png chooser-smith:docs/screenshot-chooser-smith.png \
+    imported:docs/screenshot-imported.png sweep-smith:docs/screenshot-sweep-smith.png \
     matching:docs/screenshot-matching.png; do
     xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96" \
         bash "$0" --in-xvfb "$build/app/trevalo1" "${shot#*:}" "${shot%%:*}"

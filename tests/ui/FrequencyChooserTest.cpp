@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "FrequencyChooser.h"
 #include "FrequencyPlot.h"
+#include "FrequencySmithCurves.h"
 #include "LocaleGuard.h"
+#include "SmithChart.h"
+#include "SmithGeometry.h"
+#include "TouchstoneFile.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -134,6 +138,7 @@ private slots:
     void sampled_frequency_column_fits_every_rows_text_data();
     void sampled_frequency_column_fits_every_rows_text();
     void a_million_rows_open_on_the_first_with_z_and_mark_it();
+    void smith_curves_refer_s11_to_the_chart_s_reference();
 
 private:
     struct Drawn
@@ -769,6 +774,52 @@ void FrequencyChooserTest::a_million_rows_open_on_the_first_with_z_and_mark_it()
     QTest::keyClick(dialog.table(), Qt::Key_End, Qt::ControlModifier);
     QCOMPARE(currentRow(), kRows - 1);
     QCOMPARE(plot.markerFrequencyHz(), std::optional(m_rows.back().frequencyHz));
+}
+
+// The chart is normalized to port 2's reference. S11, referred to port 1's,
+// is drawn as the impedance it stands for where the two differ: S11 = 0 on
+// 75 Ω is Z = 75 Ω, Γ = 25 / 125 = 0.2 on 50 Ω; an open stays an open.
+void FrequencyChooserTest::smith_curves_refer_s11_to_the_chart_s_reference()
+{
+    std::vector<FrequencyAnalysis> rows{withZ(1e9), withZ(2e9, OptimumVerdict::PotentiallyUnstable),
+                                        withoutZ(3e9)};
+    for (FrequencyAnalysis& row : rows)
+        row.conversion.z = {std::complex<double>(10, 5), std::complex<double>(2, 1),
+                            std::complex<double>(40, -20), std::complex<double>(60, 10)};
+    TouchstoneTwoPort file;
+    file.referenceOhm = {75.0, 50.0};
+    file.points = {{1e9, {std::complex<double>(0, 0), {}, {}, std::complex<double>(0.3, 0)}},
+                   {2e9, {std::complex<double>(1, 0), {}, {}, std::complex<double>(0, 0.3)}},
+                   {3e9, {std::complex<double>(-1, 0), {}, {}, std::complex<double>(0, 0)}}};
+    std::vector<SmithCurve> curves = FrequencySmithCurves(rows, &file);
+    QCOMPARE(curves.size(), std::size_t{3});
+    // X* = 12.5: conj(60 + 10j - 100 / (10 + 17.5j)).
+    const std::complex<double> load =
+        std::conj(std::complex<double>(60, 10) - 100.0 / std::complex<double>(10, 17.5));
+    QCOMPARE(curves[0].name, QStringLiteral("ZL ottimo"));
+    QVERIFY(std::abs(curves[0].points[0] - load) < 1e-12);
+    QVERIFY(std::isnan(curves[0].points[1].real())); // no finite optimum: a break
+    QVERIFY(std::isnan(curves[0].points[2].real())); // no z
+    QCOMPARE(curves[1].name, QStringLiteral("S11 come impedanza"));
+    QCOMPARE(curves[1].values, SmithValues::Impedance);
+    QCOMPARE(*ReflectionOfImpedance(curves[1].points[0], 50.0), std::complex<double>(0.2, 0));
+    QCOMPARE(*ReflectionOfImpedance(curves[1].points[1], 50.0), std::complex<double>(1, 0));
+    QCOMPARE(*ReflectionOfImpedance(curves[1].points[2], 50.0), std::complex<double>(-1, 0));
+    QCOMPARE(curves[2].name, QStringLiteral("S22"));
+    QCOMPARE(curves[2].values, SmithValues::Reflection);
+    QCOMPARE(curves[2].points[1], std::complex<double>(0, 0.3));
+    for (const SmithCurve& curve : curves)
+        QCOMPARE(curve.parameters, (std::vector<double>{1e9, 2e9, 3e9}));
+
+    // One reference: S11 as it is; no S: only the load; no file: 50 Ω.
+    file.referenceOhm = {50.0, 50.0};
+    QCOMPARE(FrequencySmithCurves(rows, &file)[1].name, QStringLiteral("S11"));
+    QCOMPARE(FrequencySmithCurves(rows, &file)[1].points[1], std::complex<double>(1, 0));
+    file.parameter = TouchstoneParameter::Y;
+    QCOMPARE(FrequencySmithCurves(rows, &file).size(), std::size_t{1});
+    FrequencyChooser& dialog = open(rows);
+    QCOMPARE(dialog.smithChart()->reference(), 50.0);
+    QCOMPARE(dialog.smithChart()->curves().size(), std::size_t{1});
 }
 
 QTEST_MAIN(FrequencyChooserTest)

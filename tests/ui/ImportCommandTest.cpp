@@ -59,7 +59,7 @@ struct Chooser
     FrequencyChoice choice()
     {
         return [this](const std::vector<FrequencyAnalysis>& r, double voltage, bool fromBox,
-                      const QString&) {
+                      const QString&, const TouchstoneTwoPort&) {
             ++calls;
             rows = r.size();
             e = voltage;

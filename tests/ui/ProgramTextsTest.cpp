@@ -20,7 +20,11 @@
 #include "SearchCommand.h"
 #include "SearchProgress.h"
 #include "SpiceNetlist.h"
+#include "SmithChart.h"
+#include "SmithGeometry.h"
+#include "SmithText.h"
 #include "SweepChart.h"
+#include "SweepChartWindow.h"
 #include "SweepReadout.h"
 #include "TouchstoneFile.h"
 #include "When.h"
@@ -48,6 +52,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -432,6 +437,8 @@ private:
     void recordFileDialog(const QString& what, QFileDialog* dialog);
     void recordChart(const QString& what, const QChart* chartShown);
     void recordChooser(FrequencyChooser* chooser);
+    void recordTabs(const QString& what, const QTabWidget* tabs);
+    void recordSmithChart(const QString& what, SmithChart* smith, bool withMenu = true);
 
     void seeTheWindowAtStart();
     void seeTheMessageBox();
@@ -453,6 +460,7 @@ private:
     void addDialogRows() const;
     void addChartRows() const;
     void addChooserRows() const;
+    void addSmithChartRows(const QString& what) const;
     static void addFieldMessageRows();
     static void addFaultMessageRows();
     void addFileMessageRows() const;
@@ -461,6 +469,7 @@ private:
     static void addFrequencyTableRows();
     void addMatchingRows() const;
     static void addCommandLineRows();
+    void addSmithRows() const;
 
     std::unique_ptr<Form1> m_window;
     QTemporaryDir m_dir;
@@ -698,7 +707,7 @@ void ProgramTextsTest::seeTheChartDialogs()
 
     chartAction("OpenWindow")->trigger();
     for (QWidget* top : QApplication::topLevelWidgets()) {
-        auto* own = qobject_cast<QChartView*>(top);
+        auto* own = qobject_cast<SweepChartWindow*>(top);
         if (!own || own->objectName() != u"SweepChartWindow" || !own->isVisible())
             continue;
         record(QStringLiteral("chart window: caption"), own->windowTitle());
@@ -708,6 +717,8 @@ void ProgramTextsTest::seeTheChartDialogs()
                accessibleText(own, QAccessible::Description));
         record(QStringLiteral("chart window: chart title"), own->chart()->title());
         recordChart(QStringLiteral("chart window"), own->chart());
+        recordTabs(QStringLiteral("chart window"), own->tabs());
+        recordSmithChart(QStringLiteral("chart window"), own->smithChart());
         own->close();
     }
 }
@@ -775,6 +786,56 @@ void ProgramTextsTest::recordChooser(FrequencyChooser* chooser)
     record(what + QStringLiteral(": plot's accessible description"),
            accessibleText(plot, QAccessible::Description));
     recordChart(what + QStringLiteral(" plot"), plot->chart());
+    recordTabs(what, chooser->plotTabs());
+    // Its menu and save dialog are the sweep window's chart's: the import's
+    // watcher would take them for stray dialogs inside the chooser.
+    recordSmithChart(what, chooser->smithChart(), false);
+}
+
+void ProgramTextsTest::recordTabs(const QString& what, const QTabWidget* tabs)
+{
+    if (!tabs)
+        return;
+    for (int k = 0; k < tabs->count(); ++k)
+        record(what + QStringLiteral(": tab %1").arg(k + 1), tabs->tabText(k));
+}
+
+// Its words, its menu and its save dialog.
+void ProgramTextsTest::recordSmithChart(const QString& what, SmithChart* smith, bool withMenu)
+{
+    if (!smith)
+        return;
+    const QString chart = what + QStringLiteral(" Smith chart");
+    record(chart + QStringLiteral(": accessible name"), accessibleText(smith, QAccessible::Name));
+    record(chart + QStringLiteral(": accessible description"),
+           accessibleText(smith, QAccessible::Description));
+    if (!withMenu)
+        return;
+    QStringList entries;
+    QTimer::singleShot(0, [&entries] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            for (const QAction* action : menu->actions()) {
+                if (!action->isSeparator())
+                    entries << entryText(action);
+            }
+            menu->close();
+        }
+    });
+    const QPoint at = smith->rect().center();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, smith->mapToGlobal(at));
+    QApplication::sendEvent(smith, &event);
+    for (qsizetype k = 0; k < entries.size(); ++k)
+        record(chart + QStringLiteral(" menu: entry %1").arg(k + 1), entries[k]);
+    QObject scope;
+    when(
+        &scope, [] { return activeModal<QFileDialog>() != nullptr; },
+        [this, chart] {
+            QFileDialog* dialog = activeModal<QFileDialog>();
+            recordFileDialog(chart + QStringLiteral(" save image dialog"), dialog);
+            dialog->reject();
+        });
+    if (auto* save = smith->findChild<QAction*>(QStringLiteral("SmithSaveImage")))
+        save->trigger();
 }
 
 // Through the button, with a read slow enough for its dialog; then once
@@ -1056,6 +1117,7 @@ void ProgramTextsTest::every_text_the_program_writes_reads_as_pinned_data()
     addFrequencyTableRows();
     addMatchingRows();
     addCommandLineRows();
+    addSmithRows();
 }
 
 void ProgramTextsTest::every_text_the_program_writes_reads_as_pinned()
@@ -1170,6 +1232,18 @@ void ProgramTextsTest::addChartRows() const
                "Potenza sul carico in funzione di Im(Ze)");
     addSeenRow(QStringLiteral("chart window: accessible description"), readout);
     addSeenRow(QStringLiteral("chart window: chart title"), readout);
+    addSeenRow(QStringLiteral("chart window: tab 1"), "Potenza sul carico");
+    addSeenRow(QStringLiteral("chart window: tab 2"), "Carta di Smith");
+    // The start-up two-port: ZL = 38.82 + j265.8 Ω at X* (the chosen sample
+    // nearly the same), Γ = (-11.18 + j265.8) / (88.82 + j265.8).
+    addSeenRow(QStringLiteral("chart window Smith chart: accessible description"),
+               QStringLiteral("ZL del campione scelto per X = %1 Ω: Γ = %2 ∠ %3°\n"
+                              "ZL dell'ottimo esatto per X = %4 Ω: Γ = %2 ∠ %3°\n"
+                              "Curva Zout(X): %5 punti, da X = %6 Ω a X = %7 Ω")
+                   .arg(regional("0.03812"), regional("0.949"), regional("20.9"),
+                        regional("0.04421"), QStringLiteral("2000"), regional("-190.6"),
+                        regional("190.6")));
+    addSmithChartRows(QStringLiteral("chart window"));
 }
 
 void ProgramTextsTest::addChooserRows() const
@@ -1196,6 +1270,34 @@ void ProgramTextsTest::addChooserRows() const
     addSeenRow(QStringLiteral("frequency chooser plot: right axis title"), "K");
     addSeenRow(QStringLiteral("frequency chooser plot: series"),
                "Pmax | K | K = 1 | Frequenza scelta");
+    addSeenRow(QStringLiteral("frequency chooser: tab 1"), "Pmax e K");
+    addSeenRow(QStringLiteral("frequency chooser: tab 2"), "Carta di Smith");
+    // The amplifier at 1 GHz: S11 = 0.6∠-60°, S22 = 0.5∠-40° as the file gives
+    // them; ZL as the window's import test works it out on its own.
+    addSeenRow(QStringLiteral("frequency chooser Smith chart: accessible description"),
+               QStringLiteral("ZL ottimo a 1 GHz: Γ = %1 ∠ %2°\n"
+                              "S11 a 1 GHz: Γ = %3 ∠ -60%4\n"
+                              "S22 a 1 GHz: Γ = %5 ∠ -40%4\n"
+                              "Curva ZL ottimo: 3 punti, da 1 GHz a 2 GHz\n"
+                              "Curva S11: 3 punti, da 1 GHz a 2 GHz\n"
+                              "Curva S22: 3 punti, da 1 GHz a 2 GHz")
+                   .arg(regional("0.811"), regional("65.9"), regional("0.600"), regional(".0°"),
+                        regional("0.500")));
+    addSeenRow(QStringLiteral("frequency chooser Smith chart: accessible name"),
+               "Carta di Smith normalizzata a 50 Ω");
+}
+
+void ProgramTextsTest::addSmithChartRows(const QString& what) const
+{
+    const QString chart = what + QStringLiteral(" Smith chart");
+    addSeenRow(chart + QStringLiteral(": accessible name"), "Carta di Smith normalizzata a 50 Ω");
+    addSeenRow(chart + QStringLiteral(" menu: entry 1"), "Griglia delle ammettenze");
+    addSeenRow(chart + QStringLiteral(" menu: entry 2"), "Copia immagine");
+    addSeenRow(chart + QStringLiteral(" menu: entry 3"), "Salva immagine…");
+    addSeenRow(chart + QStringLiteral(" save image dialog: caption"), "Salva immagine");
+    addSeenRow(chart + QStringLiteral(" save image dialog: filters"), "Immagini PNG (*.png)");
+    addSeenRow(chart + QStringLiteral(" save image dialog: file name offered"),
+               "carta-di-smith.png");
 }
 
 void ProgramTextsTest::addFieldMessageRows()
@@ -1667,6 +1769,59 @@ void ProgramTextsTest::addCommandLineRows()
                QString::fromUtf8(program.readAllStandardOutput()), QString());
         addRow(where + QStringLiteral(": exit status"), status, QStringLiteral("1"));
     }
+}
+
+// What the Smith chart writes of its items: the hover, the words of a point
+// beyond the view, of a curve and of an arc, and the caption of another R0.
+void ProgramTextsTest::addSmithRows() const
+{
+    const auto hover = [](const QString& name, SmithParameter parameter, double value,
+                          std::complex<double> z) {
+        return SmithHoverText(name, parameter, value, ReflectionOfImpedance(z, 50.0), 50.0);
+    };
+    addRow(QStringLiteral("Smith hover: a load"),
+           hover(QStringLiteral("ZL"), SmithParameter::FrequencyHz, 1.5e9, {25, -30}),
+           QStringLiteral("ZL a %1 GHz\nZ = 25 - j30 Ω\nΓ = %2 ∠ %3°\nVSWR = %4")
+               .arg(regional("1.5"), regional("0.483"), regional("-108.0"), regional("2.872")));
+    addRow(QStringLiteral("Smith hover: a reactance"),
+           hover(QStringLiteral("Zout(X)"), SmithParameter::ReactanceOhm, 37.72, {50, 50}),
+           QStringLiteral("Zout(X) per X = %1 Ω\nZ = 50 + j50 Ω\nΓ = %2 ∠ %3°\nVSWR = %4")
+               .arg(regional("37.72"), regional("0.447"), regional("63.4"), regional("2.618")));
+    addRow(QStringLiteral("Smith hover: beyond the rim"),
+           hover(QStringLiteral("P"), SmithParameter::None, 0, {-20, 10}),
+           QStringLiteral("P\nZ = -20 + j10 Ω\nΓ = %1 ∠ %2°\nVSWR non definito (|Γ| > 1)")
+               .arg(regional("2.236"), regional("153.4")));
+    addRow(QStringLiteral("Smith hover: on the rim"),
+           hover(QStringLiteral("P"), SmithParameter::None, 0, {0, 50}),
+           QStringLiteral("P\nZ = 0 + j50 Ω\nΓ = %1 ∠ %2°\nVSWR = ∞")
+               .arg(regional("1.000"), regional("90.0")));
+    addRow(
+        QStringLiteral("Smith hover: an open"),
+        hover(QStringLiteral("P"), SmithParameter::None, 0,
+              {std::numeric_limits<double>::infinity(), 0}),
+        QStringLiteral("P\nZ = ∞\nΓ = %1 ∠ %2°\nVSWR = ∞").arg(regional("1.000"), regional("0.0")));
+    addRow(QStringLiteral("Smith hover: Z + R0 = 0"),
+           hover(QStringLiteral("P"), SmithParameter::None, 0, {-50, 0}),
+           "P\nZ = -50 + j0 Ω\nΓ = ∞\nVSWR non definito (|Γ| > 1)");
+    SmithChart chart;
+    // Z = -70 + j on 75.5 Ω: Γ = (-145.5 + j) / (5.5 + j).
+    chart.setReference(75.5);
+    chart.setPoints({{QStringLiteral("Lontano"),
+                      Qt::red,
+                      SmithValues::Impedance,
+                      {-70, 1},
+                      SmithParameter::None,
+                      0.0}});
+    chart.setArcs(
+        {{QStringLiteral("Rete"), Qt::darkGreen, *SeriesReactanceArc({75.5, 0}, 75.5, 75.5)}});
+    addRow(QStringLiteral("Smith caption: another reference"), chart.caption(),
+           QStringLiteral("Carta di Smith normalizzata a %1 Ω").arg(regional("75.5")));
+    addRow(QStringLiteral("Smith words: beyond the view, and an arc"),
+           chart.accessibleDescription(),
+           QStringLiteral("Lontano: Γ = %1 ∠ %2° (fuori dalla carta)\n"
+                          "Arco Rete: da Γ = %3 ∠ %4° a Γ = %5 ∠ %6°")
+               .arg(regional("26.028"), regional("169.3"), regional("0.000"), regional("0.0"),
+                    regional("0.447"), regional("63.4")));
 }
 
 QTEST_MAIN(ProgramTextsTest)

@@ -6,8 +6,10 @@
 #include "LocaleGuard.h"
 #include "ModalBoxWatcher.h"
 #include "When.h"
+#include "OutputImpedance.h"
 #include "RecordingMessageBox.h"
 #include "Search.h"
+#include "SmithChart.h"
 #include "StartUpTwoPort.h"
 #include "SweepChartWindow.h"
 #include "SweepDecimation.h"
@@ -17,6 +19,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QChart>
+#include <QChartView>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDir>
@@ -27,6 +30,8 @@
 #include <QLocale>
 #include <QMenu>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -84,6 +89,7 @@ private slots:
     void save_image_writes_a_png_or_says_why_not();
     void export_entry_writes_the_plotted_samples();
     void own_window_shows_the_same_chart_and_zooms();
+    void own_window_has_a_smith_tab_of_zout_and_its_loads();
     void chart_draws_the_columns_its_scan_found_data();
     void chart_draws_the_columns_its_scan_found();
     void search_draws_the_points_a_decimation_of_its_own_would();
@@ -390,7 +396,7 @@ void SweepChartTest::own_window_shows_the_same_chart_and_zooms()
     QVERIFY(QTest::qWaitForWindowExposed(own));
     QVERIFY(own->isWindow());
     QVERIFY(own->minimumSize() != own->maximumSize()); // resizable
-    QCOMPARE(own->rubberBand(), QChartView::RectangleRubberBand);
+    QCOMPARE(own->chartView()->rubberBand(), QChartView::RectangleRubberBand);
     // Closing the main window ends the program all the same.
     QVERIFY(!own->testAttribute(Qt::WA_QuitOnClose));
     QCOMPARE(seriesPoints(*own->chart()), seriesPoints(*chartOf(chart())));
@@ -401,7 +407,8 @@ void SweepChartTest::own_window_shows_the_same_chart_and_zooms()
     const double high = x->max();
     own->chart()->zoomIn(QRectF(own->chart()->plotArea().center(), QSizeF(40, 40)));
     QVERIFY(x->max() - x->min() < high - low);
-    QTest::mouseDClick(own->viewport(), Qt::LeftButton, {}, own->viewport()->rect().center());
+    QTest::mouseDClick(own->chartView()->viewport(), Qt::LeftButton, {},
+                       own->chartView()->viewport()->rect().center());
     QCOMPARE(x->min(), low);
     QCOMPARE(x->max(), high);
 
@@ -409,6 +416,90 @@ void SweepChartTest::own_window_shows_the_same_chart_and_zooms()
     type("Text4", "-6.82");
     search();
     QCOMPARE(seriesPoints(*own->chart()), seriesPoints(*chartOf(chart())));
+    QCOMPARE(watcher.texts(), QStringList{});
+}
+
+// Normalized to 50 Ω: Zout(X) over the sweep, the load of the chosen sample
+// as the captions give it, and conj(Zout(X*)); it follows the next search,
+// out past the rim where Zout has a negative real part.
+void SweepChartTest::own_window_has_a_smith_tab_of_zout_and_its_loads()
+{
+    ModalBoxWatcher watcher;
+    search();
+    action("OpenWindow")->trigger();
+    auto* own = chart()->findChild<SweepChartWindow*>();
+    QVERIFY(own);
+    QVERIFY(QTest::qWaitForWindowExposed(own));
+    QTabWidget* tabs = own->tabs();
+    QCOMPARE(tabs->count(), 2);
+    QCOMPARE(tabs->tabText(0), QStringLiteral("Potenza sul carico"));
+    QCOMPARE(tabs->tabText(1), QStringLiteral("Carta di Smith"));
+    QCOMPARE(tabs->currentIndex(), 0);
+    QTest::keyClick(tabs->tabBar(), Qt::Key_Right);
+    SmithChart* smith = own->smithChart();
+    QCOMPARE(tabs->currentWidget(), static_cast<QWidget*>(smith));
+    QVERIFY(QTest::qWaitForWindowExposed(smith));
+    QCOMPARE(smith->caption(), QStringLiteral("Carta di Smith normalizzata a 50 Ω"));
+
+    const CircuitState& state = m_window->state();
+    const std::array<std::complex<double>, 4> z{std::complex<double>(state.ReZ11, state.ImZ11),
+                                                std::complex<double>(state.ReZ12, state.ImZ12),
+                                                std::complex<double>(state.ReZ21, state.ImZ21),
+                                                std::complex<double>(state.ReZ22, state.ImZ22)};
+    QCOMPARE(smith->curves().size(), std::size_t{1});
+    const SmithCurve& zout = smith->curves().front();
+    QCOMPARE(zout.name, QStringLiteral("Zout(X)"));
+    QCOMPARE(zout.parameter, SmithParameter::ReactanceOhm);
+    QCOMPARE(zout.parameters.front(), state.ImZeSamples[0]);
+    QCOMPARE(zout.parameters.back(), state.ImZeSamples[10000]);
+    for (std::size_t k = 0; k < zout.points.size(); k += 97)
+        QCOMPARE(zout.points[k], OutputImpedance(z, zout.parameters[k]));
+
+    const auto max = static_cast<std::size_t>(state.MaxIndex);
+    QCOMPARE(smith->points().size(), std::size_t{2});
+    const SmithPoint& chosen = smith->points()[0];
+    QCOMPARE(chosen.name, QStringLiteral("ZL del campione scelto"));
+    QCOMPARE(chosen.value, std::complex<double>(state.ReZLSamples[max], state.ImZLSamples[max]));
+    QCOMPARE(chosen.parameterValue, state.ImZeSamples[max]);
+    const SmithPoint& exact = smith->points()[1];
+    QCOMPARE(exact.name, QStringLiteral("ZL dell'ottimo esatto"));
+    QCOMPARE(exact.parameterValue, ComputeExactOptimum(state).reactance);
+    QCOMPARE(exact.value, std::conj(OutputImpedance(z, exact.parameterValue)));
+    QCOMPARE(smith->viewRadius(), 1.0);
+    QVERIFY(smith->accessibleDescription().startsWith(
+        QStringLiteral("ZL del campione scelto per X = ")));
+
+    QStringList entries;
+    QTimer::singleShot(0, [&entries] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            for (const QAction* entry : menu->actions())
+                if (!entry->isSeparator())
+                    entries << entry->text();
+            menu->close();
+        }
+    });
+    QTimer::singleShot(3000, [] {
+        if (QWidget* popup = QApplication::activePopupWidget())
+            popup->close();
+    });
+    const QPoint at = smith->rect().center();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, smith->mapToGlobal(at));
+    QApplication::sendEvent(smith, &event);
+    QCOMPARE(entries,
+             (QStringList{"Griglia delle ammettenze", "Copia immagine", "Salva immagine…"}));
+    QApplication::clipboard()->clear();
+    smith->findChild<QAction*>(QStringLiteral("SmithCopyImage"))->trigger();
+    QCOMPARE(QApplication::clipboard()->image().size(), smith->size() * smith->devicePixelRatio());
+
+    // K < 1: no X*, and Zout leaves the rim for negative resistances.
+    type("Text4", "-6.82");
+    search();
+    QCOMPARE(smith->points().size(), std::size_t{1});
+    QVERIFY(smith->viewRadius() > 1.0);
+    double largest = 0;
+    for (const std::complex<double>& value : smith->curves().front().points)
+        largest = std::max(largest, std::abs(*ReflectionOfImpedance(value, 50.0)));
+    QVERIFY(largest > 1.0);
     QCOMPARE(watcher.texts(), QStringList{});
 }
 

@@ -1,23 +1,35 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "CircuitState.h"
+#include "ExactOptimum.h"
 #include "Form1.h"
 #include "FrequencyChooser.h"
+#include "FrequencyPlot.h"
 #include "LocaleGuard.h"
 #include "ModalBoxWatcher.h"
 #include "When.h"
+#include "RecordingMessageBox.h"
 #include "ResultFormat.h"
 #include "SearchProgress.h"
+#include "SmithChart.h"
 #include "TouchstoneFile.h"
 #include "TwoPortConversion.h"
 #include "WindowTyping.h"
 
 #include <QAccessible>
+#include <QAction>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -72,6 +84,50 @@ QLabel* zSource(const Form1& window)
     return window.findChild<QLabel*>(QStringLiteral("ZSourceLabel"));
 }
 
+// The optimal load at row `row` of the amplifier, worked out apart from the
+// chooser: conj(z22 - z12 z21 / (z11 + jX*)).
+std::complex<double> expectedLoad(std::size_t row)
+{
+    const TouchstoneTwoPort file = ParseTouchstone(kAmplifier, "amplificatore.s2p");
+    const ZConversion z =
+        ConvertToZ(TwoPortParameter::S, file.points[row].values, file.referenceOhm,
+                   RelativePrecisionOfDigits(file.significantDigits));
+    CircuitState state;
+    state.E = 1.0;
+    state.ReZ11 = z.z[0].real();
+    state.ImZ11 = z.z[0].imag();
+    state.ReZ12 = z.z[1].real();
+    state.ImZ12 = z.z[1].imag();
+    state.ReZ21 = z.z[2].real();
+    state.ImZ21 = z.z[2].imag();
+    state.ReZ22 = z.z[3].real();
+    state.ImZ22 = z.z[3].imag();
+    const double x = ComputeExactOptimum(state).reactance;
+    return std::conj(z.z[3] - z.z[1] * z.z[2] / (z.z[0] + std::complex<double>(0, x)));
+}
+
+// The entries of the menu a right click on the widget opens.
+QStringList menuEntries(QWidget* widget)
+{
+    QStringList entries;
+    QTimer::singleShot(0, [&entries] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            for (const QAction* action : menu->actions())
+                if (!action->isSeparator())
+                    entries << action->text();
+            menu->close();
+        }
+    });
+    QTimer::singleShot(3000, [] {
+        if (QWidget* popup = QApplication::activePopupWidget())
+            popup->close();
+    });
+    const QPoint at = widget->rect().center();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, widget->mapToGlobal(at));
+    QApplication::sendEvent(widget, &event);
+    return entries;
+}
+
 } // namespace
 
 // The way in from files: Ctrl+O, the button and a drop open a file; the
@@ -93,8 +149,11 @@ private slots:
     void a_refused_file_shows_one_message_and_changes_nothing();
     void a_dropped_file_opens_the_chooser_and_annulla_changes_nothing();
     void a_slow_read_shows_progress_and_annulla_leaves_everything();
+    void the_chooser_s_smith_tab_marks_each_curve_at_the_selected_frequency();
 
 private:
+    void inspectSmithTab(FrequencyChooser& chooser);
+
     QString m_path;
     QTemporaryDir m_dir;
     Form1* m_window = nullptr;
@@ -311,6 +370,121 @@ void WindowImportTest::a_slow_read_shows_progress_and_annulla_leaves_everything(
     QCOMPARE(watcher.texts(), QStringList{});
     QCOMPARE(texts(*m_window, kZBoxes + kOtherBoxes), before);
     QCOMPARE(zSource(*m_window)->text(), QString());
+}
+
+// Opened as the window opens it: the tab beside the plot, normalized to the
+// file's 50 Ω, its curves marked at the selection, its menu, copy and save.
+void WindowImportTest::the_chooser_s_smith_tab_marks_each_curve_at_the_selected_frequency()
+{
+    bool inspected = false;
+    when(
+        m_window, [] { return activeModal<FrequencyChooser>() != nullptr; },
+        [&] {
+            FrequencyChooser* chooser = activeModal<FrequencyChooser>();
+            inspectSmithTab(*chooser);
+            inspected = true;
+            chooser->reject(); // whatever was found
+        });
+    m_window->openFile(m_path);
+    QVERIFY(inspected);
+    QVERIFY(!QApplication::activeModalWidget());
+}
+
+void WindowImportTest::inspectSmithTab(FrequencyChooser& chooser)
+{
+    QTabWidget* tabs = chooser.plotTabs();
+    QVERIFY(tabs);
+    QCOMPARE(tabs->objectName(), QStringLiteral("FrequencyPlotTabs"));
+    QCOMPARE(tabs->count(), 2);
+    QCOMPARE(tabs->tabText(0), QStringLiteral("Pmax e K"));
+    QCOMPARE(tabs->tabText(1), QStringLiteral("Carta di Smith"));
+    QCOMPARE(tabs->widget(0), static_cast<const QWidget*>(chooser.plot()));
+    QCOMPARE(tabs->widget(0)->objectName(), QStringLiteral("FrequencyPlot"));
+    QCOMPARE(tabs->currentIndex(), 0);
+
+    // Tab from the table to the tabs, Right to the chart, Tab into it, Tab
+    // on to the button.
+    QVERIFY(QTest::qWaitForWindowActive(&chooser));
+    QTRY_COMPARE(QApplication::focusWidget(), chooser.table());
+    QTest::keyClick(chooser.table(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), tabs->tabBar());
+    QTest::keyClick(tabs->tabBar(), Qt::Key_Right);
+    QCOMPARE(tabs->currentIndex(), 1);
+    SmithChart* smith = chooser.smithChart();
+    QVERIFY(smith && smith->isVisible());
+    QTest::keyClick(tabs->tabBar(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), smith);
+    QTest::keyClick(smith, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("UseFrequencyButton"));
+    chooser.table()->setFocus();
+
+    QCOMPARE(smith->reference(), 50.0);
+    QCOMPARE(QAccessible::queryAccessibleInterface(smith)->text(QAccessible::Name),
+             QStringLiteral("Carta di Smith normalizzata a 50 Ω"));
+    QStringList names;
+    for (const SmithCurve& curve : smith->curves()) {
+        names << curve.name;
+        QCOMPARE(curve.points.size(), std::size_t{3});
+        QCOMPARE(curve.parameters, (std::vector<double>{1e9, 1.5e9, 2e9}));
+    }
+    QCOMPARE(names, (QStringList{"ZL ottimo", "S11", "S22"}));
+    const TouchstoneTwoPort file = ParseTouchstone(kAmplifier, "amplificatore.s2p");
+
+    // At the first row, then at the next: each curve's point there.
+    for (std::size_t row : {std::size_t{0}, std::size_t{1}}) {
+        if (row == 1)
+            QTest::keyClick(chooser.table(), Qt::Key_Down);
+        const std::vector<SmithPoint>& points = smith->points();
+        QCOMPARE(points.size(), std::size_t{3});
+        for (const SmithPoint& point : points)
+            QCOMPARE(point.parameterValue, file.points[row].frequencyHz);
+        QCOMPARE(points[0].name, QStringLiteral("ZL ottimo"));
+        QVERIFY(std::abs(points[0].value - expectedLoad(row)) <=
+                1e-9 * std::abs(expectedLoad(row)));
+        QCOMPARE(points[1].value, file.points[row].values[0]); // S11 as it is: one reference
+        QCOMPARE(points[2].value, file.points[row].values[3]);
+        const QString description = smith->accessibleDescription();
+        const QString at = row == 0 ? QStringLiteral(" a 1 GHz: Γ = ")
+                                    : QStringLiteral(" a 1") + QLocale::system().decimalPoint() +
+                                          QStringLiteral("5 GHz: Γ = ");
+        for (const char* name : {"ZL ottimo", "S11", "S22"})
+            QVERIFY2(description.contains(QString::fromLatin1(name) + at), qPrintable(description));
+    }
+    chooser.table()->clearSelection();
+    QVERIFY(smith->points().empty());
+    QTest::keyClick(chooser.table(), Qt::Key_Up);
+    QCOMPARE(smith->points().size(), std::size_t{3});
+
+    // The menu, and what its entries do.
+    QCOMPARE(menuEntries(smith),
+             (QStringList{"Griglia delle ammettenze", "Copia immagine", "Salva immagine…"}));
+    QApplication::clipboard()->clear();
+    smith->findChild<QAction*>(QStringLiteral("SmithCopyImage"))->trigger();
+    const QImage copied = QApplication::clipboard()->image();
+    QCOMPARE(copied.size(), smith->size() * smith->devicePixelRatio());
+    const QPoint left = (smith->pixelOf({-1, 0}) * smith->devicePixelRatio()).toPoint();
+    QVERIFY(qGray(copied.pixel(left)) < 150); // the rim's ink
+
+    RecordingMessageBox box;
+    smith->setMessageBox(&box);
+    QWidget* dialogParent = nullptr;
+    QString chosen = m_dir.filePath(QStringLiteral("carta"));
+    smith->setImageFileChooser([&](QWidget* parent) {
+        dialogParent = parent;
+        return chosen;
+    });
+    QAction* save = smith->findChild<QAction*>(QStringLiteral("SmithSaveImage"));
+    save->trigger();
+    QCOMPARE(dialogParent, static_cast<QWidget*>(&chooser));
+    QCOMPARE(box.messages, QStringList{});
+    QCOMPARE(QImage(m_dir.filePath(QStringLiteral("carta.png")), "PNG").size(), copied.size());
+    chosen = m_dir.filePath(QStringLiteral("mancante/carta.png"));
+    save->trigger();
+    QCOMPARE(box.messages,
+             QStringList{QStringLiteral("L'immagine non è stata salvata: impossibile creare il "
+                                        "file %1.")
+                             .arg(QDir::toNativeSeparators(chosen))});
+    smith->setMessageBox(nullptr);
 }
 
 QTEST_MAIN(WindowImportTest)

@@ -2,9 +2,11 @@
 #include "FrequencyChooser.h"
 
 #include "FrequencyPlot.h"
+#include "FrequencySmithCurves.h"
 #include "FrequencyTableModel.h"
 #include "FrequencyText.h"
 #include "ResultFormat.h"
+#include "SmithChart.h"
 
 #include <QDialogButtonBox>
 #include <QGuiApplication>
@@ -15,11 +17,13 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSplitter>
+#include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <cstdint>
+#include <cmath>
 
 namespace {
 
@@ -145,7 +149,8 @@ int sizeColumns(QTableView& table, const FrequencyTableModel& model)
 } // namespace
 
 FrequencyChooser::FrequencyChooser(const std::vector<FrequencyAnalysis>& rows, double e,
-                                   bool eFromBox, const QString& fileName, QWidget* parent)
+                                   bool eFromBox, const QString& fileName,
+                                   const TouchstoneTwoPort* file, QWidget* parent)
     : QDialog(parent), m_rows(rows)
 {
     setObjectName(QStringLiteral("FrequencyChooser"));
@@ -182,12 +187,22 @@ FrequencyChooser::FrequencyChooser(const std::vector<FrequencyAnalysis>& rows, d
 
     m_plot = new FrequencyPlot(m_rows, this);
     m_plot->setMinimumHeight(180);
+    // The tabs before the chart in the focus chain: table, tabs, chart, buttons.
+    m_tabs = new QTabWidget(this);
+    m_smith = new SmithChart(this);
+    m_smith->setObjectName(QStringLiteral("FrequencySmithChart"));
+    m_smith->setReference(file ? file->referenceOhm[1] : 50.0);
+    m_smith->setCurves(FrequencySmithCurves(m_rows, file));
+    m_tabs->setObjectName(QStringLiteral("FrequencyPlotTabs"));
+    m_tabs->setDocumentMode(true);
+    m_tabs->addTab(m_plot, QStringLiteral("Pmax e K"));
+    m_tabs->addTab(m_smith, QStringLiteral("Carta di Smith"));
 
     auto* splitter = new QSplitter(Qt::Vertical, this);
     splitter->setObjectName(QStringLiteral("FrequencySplitter"));
     splitter->setChildrenCollapsible(false);
     splitter->addWidget(m_table);
-    splitter->addWidget(m_plot);
+    splitter->addWidget(m_tabs);
     splitter->setStretchFactor(0, 1);
     splitter->setStretchFactor(1, 1);
 
@@ -250,6 +265,26 @@ void FrequencyChooser::onSelectionChanged()
     m_plot->markFrequency(
         any ? std::optional(m_rows[static_cast<std::size_t>(selected.front().row())].frequencyHz)
             : std::nullopt);
+    markSmithChart(any ? std::optional(static_cast<std::size_t>(selected.front().row()))
+                       : std::nullopt);
+}
+
+// Each curve's point at the selected row, where it has one.
+void FrequencyChooser::markSmithChart(std::optional<std::size_t> row)
+{
+    std::vector<SmithPoint> marks;
+    if (row) {
+        for (const SmithCurve& curve : m_smith->curves()) {
+            if (*row >= curve.points.size())
+                continue;
+            const std::complex<double> value = curve.points[*row];
+            if (std::isnan(value.real()) || std::isnan(value.imag()))
+                continue;
+            marks.push_back({curve.name, curve.colour, curve.values, value,
+                             SmithParameter::FrequencyHz, m_rows[*row].frequencyHz});
+        }
+    }
+    m_smith->setPoints(std::move(marks));
 }
 
 void FrequencyChooser::onUseClicked()

@@ -11,14 +11,19 @@
 class FrequencyPlot;
 class QLabel;
 class QPushButton;
+class QTabWidget;
 class QTableView;
+class SmithChart;
+struct TouchstoneTwoPort;
 
 // "Scegli la frequenza": one table row per frequency of a file (frequency,
 // Rollett's K, X* and Pmax of the exact optimum, or why there is none),
 // a plot of Pmax and K against frequency that marks the selected row, and
 // "Usa questa frequenza" / "Annulla". Rows without z cannot be chosen. It
 // opens with the first frequency that has z selected; Return takes the
-// selection, Esc cancels.
+// selection, Esc cancels. Beside the plot, a "Carta di Smith" tab draws the
+// optimal load ZL(f) = conj(Zout(X*)) where the optimum is finite and, when
+// the file holds S, S11 and S22, each marked at the selected frequency.
 class FrequencyChooser final : public QDialog
 {
     Q_OBJECT
@@ -26,24 +31,34 @@ class FrequencyChooser final : public QDialog
 public:
     // rows must hold at least one frequency with z. e is the generator
     // voltage the optima were computed for; eFromBox false means the E box
-    // was refused and e = 1 V was used, which the dialog says.
+    // was refused and e = 1 V was used, which the dialog says. file, when
+    // given, is the file the rows come from, one point a row: the Smith
+    // chart is normalized to its port 2 reference and draws its S11 and S22
+    // (without it, to 50 Ω and only ZL).
     FrequencyChooser(const std::vector<FrequencyAnalysis>& rows, double e, bool eFromBox,
-                     const QString& fileName, QWidget* parent = nullptr);
+                     const QString& fileName, const TouchstoneTwoPort* file = nullptr,
+                     QWidget* parent = nullptr);
 
     // The row taken, after the dialog was accepted.
     std::optional<std::size_t> chosenRow() const;
 
     QTableView* table() const { return m_table; }
     const FrequencyPlot* plot() const { return m_plot; }
+    QTabWidget* plotTabs() const { return m_tabs; }
+    SmithChart* smithChart() const { return m_smith; }
 
 private slots:
     void onSelectionChanged();
     void onUseClicked();
 
 private:
+    void markSmithChart(std::optional<std::size_t> row);
+
     const std::vector<FrequencyAnalysis>& m_rows;
     QTableView* m_table = nullptr;
     FrequencyPlot* m_plot = nullptr;
+    QTabWidget* m_tabs = nullptr;
+    SmithChart* m_smith = nullptr;
     QPushButton* m_use = nullptr;
     std::optional<std::size_t> m_chosen;
 };

@@ -127,7 +127,7 @@ bool RunImportCommand(FormAccess& form, MessageBox& box, WorkRunner& runner,
             return false;
         }
     } else {
-        chosen = choose(rows, e, boxE.has_value(), fileName);
+        chosen = choose(rows, e, boxE.has_value(), fileName, file);
         if (!chosen || *chosen >= rows.size() ||
             rows[*chosen].conversion.verdict != ZVerdict::Available)
             return false;

@@ -21,9 +21,11 @@ class WorkRunner;
 // Asks which frequency to take from rows that hold at least one z: the row's
 // index, or nothing when the user declined. e is the generator voltage the
 // optima were computed for, eFromBox false when E's box was refused and
-// e = 1 V stands in for it.
+// e = 1 V stands in for it. file is what the rows were read from, one
+// point a row (for its references and S parameters).
 using FrequencyChoice = std::function<std::optional<std::size_t>(
-    const std::vector<FrequencyAnalysis>& rows, double e, bool eFromBox, const QString& fileName)>;
+    const std::vector<FrequencyAnalysis>& rows, double e, bool eFromBox, const QString& fileName,
+    const TouchstoneTwoPort& file)>;
 
 // Reads a file as ReadTouchstoneFile does; tests put a slower one here.
 using TouchstoneReader = std::function<TouchstoneTwoPort(

@@ -4,6 +4,7 @@
 #include "CircuitState.h"
 #include "CpuCount.h"
 #include "CsvExport.h"
+#include "ImageFile.h"
 #include "MessageBox.h"
 #include "SweepChartContent.h"
 #include "SweepChartWindow.h"
@@ -14,14 +15,11 @@
 #include <QChartView>
 #include <QClipboard>
 #include <QContextMenuEvent>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
 #include <QLegend>
 #include <QMenu>
-#include <QSaveFile>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -32,9 +30,7 @@ namespace {
 
 QString chooseImageFile(QWidget* parent)
 {
-    return QFileDialog::getSaveFileName(parent, QStringLiteral("Salva immagine"),
-                                        QStringLiteral("potenza-sul-carico.png"),
-                                        QStringLiteral("Immagini PNG (*.png)"));
+    return ChooseImageFile(parent, QStringLiteral("potenza-sul-carico.png"));
 }
 
 QAction* newAction(QWidget* owner, const char* name, const QString& text)
@@ -198,24 +194,9 @@ void SweepChart::onCopyImageTriggered()
 
 void SweepChart::onSaveImageTriggered()
 {
-    QString path = m_chooseImageFile(window());
-    if (path.isEmpty())
-        return;
-    if (QFileInfo(path).suffix().isEmpty())
-        path += QStringLiteral(".png");
-    // Through a QSaveFile: a failure leaves any earlier file as it was.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        m_box.show(QStringLiteral("L'immagine non è stata salvata: impossibile creare il file %1.")
-                       .arg(QDir::toNativeSeparators(path)));
-        return;
-    }
-    // commit() does not report a failure to write out the file's buffer.
-    if (!image().save(&file, "PNG") || !file.flush() || !file.commit()) {
-        m_box.show(
-            QStringLiteral("L'immagine non è stata salvata: scrittura del file %1 non riuscita.")
-                .arg(QDir::toNativeSeparators(path)));
-    }
+    const QString path = m_chooseImageFile(window());
+    if (!path.isEmpty())
+        SaveImageFile(image(), path, m_box);
 }
 
 void SweepChart::onExportSamplesTriggered()

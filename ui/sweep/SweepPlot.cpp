@@ -76,6 +76,12 @@ SweepPlot BuildSweepPlot(const CircuitState& state, std::span<const SweepColumn>
         }
     }
     plot.chosen = at(state.MaxIndex);
+    plot.z = {std::complex<double>(state.ReZ11, state.ImZ11),
+              std::complex<double>(state.ReZ12, state.ImZ12),
+              std::complex<double>(state.ReZ21, state.ImZ21),
+              std::complex<double>(state.ReZ22, state.ImZ22)};
+    const auto chosen = static_cast<std::size_t>(state.MaxIndex);
+    plot.chosenLoad = {state.ReZLSamples[chosen], state.ImZLSamples[chosen]};
 
     SweepSummary summary;
     summary.optimum = ComputeExactOptimum(state);
@@ -84,6 +90,8 @@ SweepPlot BuildSweepPlot(const CircuitState& state, std::span<const SweepColumn>
     summary.lastReactance = state.ImZeSamples[n];
     plot.readout = SweepReadoutText(summary);
 
+    plot.firstReactance = summary.firstReactance;
+    plot.lastReactance = summary.lastReactance;
     plot.xMin = std::min(summary.firstReactance, summary.lastReactance);
     plot.xMax = std::max(summary.firstReactance, summary.lastReactance);
     const ExactOptimum& o = summary.optimum;
@@ -91,6 +99,7 @@ SweepPlot BuildSweepPlot(const CircuitState& state, std::span<const SweepColumn>
         plot.exact = exactCurve(o, plot.xMin, plot.xMax, columns);
         plot.showsOptimumLine = OptimumInsideSweep(summary);
         plot.optimumReactance = o.reactance;
+        plot.hasExactOptimum = true;
     }
 
     // The power axis holds zero, every kept sample and the exact curve.

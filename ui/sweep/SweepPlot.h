@@ -7,6 +7,8 @@
 #include <QPointF>
 #include <QString>
 
+#include <array>
+#include <complex>
 #include <span>
 
 struct CircuitState;
@@ -25,6 +27,13 @@ struct SweepPlot
     double optimumReactance = 0.0;
     double xMin = 0.0, xMax = 1.0, yMin = 0.0, yMax = 1.0;
     QString readout;
+    // For the Smith chart: the two-port, the sweep's ends, the load at the
+    // chosen sample as the search stored it, and whether X* is finite
+    // (optimumReactance then holds it, inside the sweep or not).
+    std::array<std::complex<double>, 4> z{};
+    double firstReactance = 0.0, lastReactance = 0.0;
+    std::complex<double> chosenLoad;
+    bool hasExactOptimum = false;
 };
 
 // From the state of a search that succeeded (samples 0 .. SampleCount,

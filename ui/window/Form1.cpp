@@ -395,10 +395,10 @@ void Form1::setTouchstoneReader(TouchstoneReader read)
 
 void Form1::openFile(const QString& path, const std::optional<QString>& frequency)
 {
-    const auto choose = [this](const std::vector<FrequencyAnalysis>& rows, double e,
-                               bool eFromBox,
-                               const QString& fileName) -> std::optional<std::size_t> {
-        FrequencyChooser chooser(rows, e, eFromBox, fileName, this);
+    const auto choose = [this](const std::vector<FrequencyAnalysis>& rows, double e, bool eFromBox,
+                               const QString& fileName,
+                               const TouchstoneTwoPort& file) -> std::optional<std::size_t> {
+        FrequencyChooser chooser(rows, e, eFromBox, fileName, &file, this);
         if (chooser.exec() != QDialog::Accepted)
             return std::nullopt;
         return chooser.chosenRow();

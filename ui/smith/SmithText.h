@@ -1,0 +1,44 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "SmithItems.h"
+
+#include <QString>
+
+#include <complex>
+#include <optional>
+
+// The chart's numbers in words, with the user's regional decimal separator.
+
+// Four significant digits, an exponent only from 10^4 up or below 10^-4:
+// "37,72", "0,001235", "1,235E+04"; "∞" for an infinity.
+QString SmithNumberText(double value);
+
+// "25,31 + j12,45 Ω", "25,31 - j12,45 Ω"; "∞" when there is none.
+QString SmithImpedanceText(std::optional<std::complex<double>> z);
+
+// Magnitude with three decimals and angle in degrees with one:
+// "0,953 ∠ 19,4°"; "∞" for an infinite Γ.
+QString SmithReflectionText(std::optional<std::complex<double>> gamma);
+
+// "VSWR = 2,054" from (1 + |Γ|) / (1 - |Γ|), "VSWR = ∞" on the rim; beyond
+// it a VSWR has no meaning, and the text says so.
+QString SmithVswrText(std::optional<std::complex<double>> gamma);
+
+// What a point belongs to: "1,4 GHz", "X = 37,72 Ω", or nothing.
+QString SmithParameterValueText(SmithParameter parameter, double value);
+
+// The same after a name: " a 1,4 GHz", " per X = 37,72 Ω", or nothing.
+QString SmithParameterText(SmithParameter parameter, double value);
+
+// The chart's caption, naming its reference: "Carta di Smith normalizzata a 50 Ω".
+QString SmithCaption(double r0Ohm);
+
+// A point in words: "ZL a 1,4 GHz: Γ = 0,953 ∠ 19,4°".
+QString SmithPointWords(const QString& name, SmithParameter parameter, double parameterValue,
+                        std::optional<std::complex<double>> gamma);
+
+// What the hover shows of a point: its name and parameter, Z, Γ and VSWR,
+// one a line.
+QString SmithHoverText(const QString& name, SmithParameter parameter, double parameterValue,
+                       std::optional<std::complex<double>> gamma, double r0Ohm);
