@@ -6,11 +6,14 @@
 #include "LocaleGuard.h"
 #include "MatchingFormat.h"
 #include "MatchingPowerPlot.h"
+#include "MatchingSmithPath.h"
 #include "MatchingTableModel.h"
 #include "ModalBoxWatcher.h"
 #include "NumericField.h"
 #include "RecordingMessageBox.h"
 #include "ResultFormat.h"
+#include "SmithChart.h"
+#include "SmithGeometry.h"
 #include "SpiceNetlist.h"
 #include "StartUpTwoPort.h"
 #include "When.h"
@@ -27,6 +30,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -189,6 +193,9 @@ private slots:
     void every_number_gives_its_exact_figure_to_screen_readers();
     void the_plot_shows_the_selected_rows_parts_as_the_table();
     void copy_puts_the_parts_list_on_the_clipboard();
+    void the_smith_path_runs_from_r0_along_each_elements_circle_to_the_load_data();
+    void the_smith_path_runs_from_r0_along_each_elements_circle_to_the_load();
+    void the_smith_tab_follows_the_selected_row_and_marks_zl_and_zout();
     void ngspice_reads_the_netlist_as_zl_at_carico_and_jx_across_generatore_data();
     void ngspice_reads_the_netlist_as_zl_at_carico_and_jx_across_generatore();
     void a_file_name_cannot_break_a_netlist_line();
@@ -677,6 +684,108 @@ void MatchingDialogTest::copy_puts_the_parts_list_on_the_clipboard()
     QVERIFY(lines[4].startsWith(QStringLiteral("  1. ")));
     QVERIFY(text.contains(QStringLiteral("(E24: ")));
     QVERIFY(text.contains(QStringLiteral("P con i valori E24 a 1 GHz: ")));
+}
+
+void MatchingDialogTest::the_smith_path_runs_from_r0_along_each_elements_circle_to_the_load_data()
+{
+    QTest::addColumn<QString>("series");
+    QTest::addColumn<double>("r0");
+    for (const char* series : {"esatti", "E12"})
+        for (const double r0 : {50.0, 20.0})
+            QTest::addRow("%s, R0 = %g", series, r0) << QString::fromLatin1(series) << r0;
+}
+
+// Every network of the start-up two-port: the arcs join, start at the
+// centre and end on the load the parts present; a series element keeps its
+// resistance along its arc, a shunt one its conductance.
+void MatchingDialogTest::the_smith_path_runs_from_r0_along_each_elements_circle_to_the_load()
+{
+    QFETCH(QString, series);
+    QFETCH(double, r0);
+    const CircuitState s = startUpTwoPort();
+    const bool rounded = series != QStringLiteral("esatti");
+    const MatchingDesign design = DesignMatching(s, 1e9, r0);
+    QVERIFY(design.networks.size() >= 2);
+    for (const MatchingNetwork& network : design.networks) {
+        PartSet parts = PartsOf(design, network);
+        if (rounded)
+            parts = RoundedParts(parts, PreferredSeries::E12);
+        const MatchingSmithPath path = SmithPathOf(design, parts, series, rounded);
+        const int elements =
+            (parts.series.kind != PartKind::None) + (parts.shunt.kind != PartKind::None);
+        QCOMPARE(static_cast<int>(path.arcs.size()), elements);
+        QVERIFY(std::abs(path.arcs.front().arc.from) < 1e-12);
+        for (std::size_t k = 1; k < path.arcs.size(); ++k)
+            QVERIFY(std::abs(path.arcs[k].arc.from - path.arcs[k - 1].arc.to) < 1e-12);
+        const Complex end = *ReflectionOfImpedance(PresentedLoad(parts, 1e9), r0);
+        QVERIFY2(std::abs(path.arcs.back().arc.to - end) < 1e-12, qPrintable(series));
+        const Complex target = *ReflectionOfImpedance(design.load, r0);
+        if (!rounded)
+            QVERIFY(std::abs(end - target) < 1e-12);
+        for (const SmithPathArc& arc : path.arcs) {
+            const bool seriesArc = arc.name.endsWith(QStringLiteral("in serie"));
+            const auto kept = [&](double t) {
+                const Complex z = *ImpedanceOfReflection(PointOnArc(arc.arc, t), r0);
+                return seriesArc ? z.real() : (1.0 / z).real();
+            };
+            for (const double t : {0.25, 0.5, 0.75, 1.0})
+                QVERIFY(std::fabs(kept(t) / kept(0.0) - 1) < 1e-9);
+        }
+        // The design's loads are marked; the rounded parts' too, where the path ends.
+        QStringList names;
+        for (const SmithPoint& point : path.points)
+            names << point.name;
+        QStringList expected{"R0", "Zout", "ZL"};
+        if (rounded)
+            expected << QStringLiteral("ZL con i valori E12");
+        QCOMPARE(names, expected);
+        QCOMPARE(path.points[2].value, design.load);
+        QCOMPARE(path.points[1].value, design.outputImpedance);
+    }
+}
+
+void MatchingDialogTest::the_smith_tab_follows_the_selected_row_and_marks_zl_and_zout()
+{
+    Form1 window;
+    {
+        ModalBoxWatcher watcher;
+        window.openFile(m_path, QStringLiteral("1.5GHz"));
+        QCOMPARE(watcher.texts(), QStringList{});
+    }
+    MatchingDialog dialog(windowTwoPort(window), window.matchingSource());
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    auto* tabs = in<QTabWidget>(&dialog, "MatchingViews");
+    QCOMPARE(tabs->count(), 2);
+    QCOMPARE(tabs->tabText(1), QStringLiteral("Carta di Smith"));
+    tabs->setCurrentIndex(1);
+    SmithChart* chart = dialog.smithChart();
+    QCOMPARE(chart->reference(), 75.0);
+    QCOMPARE(chart->caption(), QStringLiteral("Carta di Smith normalizzata a 75 Ω"));
+    const MatchingDesign& design = dialog.evaluation().design;
+    const auto markerOf = [&](const QString& name) {
+        for (const SmithPoint& point : chart->points())
+            if (point.name == name)
+                return chart->reflectionOf(point);
+        return std::optional<Complex>();
+    };
+    QCOMPARE(markerOf(QStringLiteral("ZL")), ReflectionOfImpedance(design.load, 75.0));
+    QCOMPARE(markerOf(QStringLiteral("Zout")), ReflectionOfImpedance(design.outputImpedance, 75.0));
+    QVERIFY(!chart->arcs().empty());
+    const Complex firstEnd = chart->arcs().back().arc.to;
+    in<QTableView>(&dialog, "NetworkTable")->selectRow(1);
+    QVERIFY(!chart->arcs().empty());
+    // Another network, another path to the same load.
+    QVERIFY(std::abs(chart->arcs().front().arc.to - chart->arcs().front().arc.from) > 1e-6);
+    QVERIFY(std::abs(chart->arcs().back().arc.to - firstEnd) < 1e-12);
+    // A screen reader hears the points in words.
+    QVERIFY(QAccessible::queryAccessibleInterface(chart)
+                ->text(QAccessible::Description)
+                .contains(QStringLiteral("ZL a 1") + QLocale::system().decimalPoint() +
+                          QStringLiteral("5 GHz: Γ = ")));
+    // No parts, no path.
+    TypeInto(in<QLineEdit>(&dialog, "MatchingR0"), QStringLiteral("0"));
+    QVERIFY(chart->arcs().empty() && chart->points().empty());
 }
 
 void MatchingDialogTest::ngspice_reads_the_netlist_as_zl_at_carico_and_jx_across_generatore_data()

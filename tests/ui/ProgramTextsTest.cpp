@@ -930,8 +930,16 @@ void ProgramTextsTest::recordMatchingDialog(MatchingDialog* dialog)
     for (const char* name : {"CopyPartsButton", "ExportNetlistButton", "CloseButton"})
         record(what + QStringLiteral(": ") + QLatin1String(name),
                dialog->findChild<QPushButton*>(QString::fromLatin1(name))->text());
-    if (auto* tabs = dialog->findChild<QTabWidget*>(QStringLiteral("MatchingViews")))
+    if (auto* tabs = dialog->findChild<QTabWidget*>(QStringLiteral("MatchingViews"))) {
         record(what + QStringLiteral(": tab 1"), tabs->tabText(0));
+        record(what + QStringLiteral(": tab 2"), tabs->tabText(1));
+    }
+    if (SmithChart* smith = dialog->smithChart()) {
+        record(what + QStringLiteral(": Smith chart's accessible name"),
+               accessibleText(smith, QAccessible::Name));
+        record(what + QStringLiteral(": Smith chart's accessible description"),
+               accessibleText(smith, QAccessible::Description));
+    }
     auto* table = dialog->findChild<QTableView*>(QStringLiteral("NetworkTable"));
     const auto rowTexts = [table](const QString& prefix, QHash<QString, QString>& seenTexts) {
         for (int column = 0; column < table->model()->columnCount(); ++column) {
@@ -1032,6 +1040,14 @@ void ProgramTextsTest::addMatchingRows() const
     pinned(QStringLiteral(": ExportNetlistButton"), "Esporta netlist SPICE…");
     pinned(QStringLiteral(": CloseButton"), "Chiudi");
     pinned(QStringLiteral(": tab 1"), "Potenza in frequenza");
+    pinned(QStringLiteral(": tab 2"), "Carta di Smith");
+    pinned(QStringLiteral(": Smith chart's accessible name"), "Carta di Smith normalizzata a 50 Ω");
+    pinned(QStringLiteral(": Smith chart's accessible description"),
+           regional("R0 a 1 GHz: Γ = 0.000 ∠ 0.0°\n"
+                    "Zout a 1 GHz: Γ = 0.811 ∠ -65.9°\n"
+                    "ZL a 1 GHz: Γ = 0.811 ∠ 65.9°\n"
+                    "Arco condensatore in serie: da Γ = 0.000 ∠ 0.0° a Γ = 0.769 ∠ -39.7°\n"
+                    "Arco induttore in parallelo: da Γ = 0.769 ∠ -39.7° a Γ = 0.811 ∠ 65.9°"));
     const char* const exactHeadings[] = {"Dalla porta 2", "Primo elemento", "Secondo elemento",
                                          "Q"};
     for (int k = 0; k < 4; ++k)

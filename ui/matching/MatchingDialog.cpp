@@ -5,10 +5,12 @@
 #include "MatchingFormat.h"
 #include "MatchingInputs.h"
 #include "MatchingPowerPlot.h"
+#include "MatchingSmithPath.h"
 #include "MatchingTableModel.h"
 #include "NamedComboBox.h"
 #include "OptimumTexts.h"
 #include "ResultFormat.h"
+#include "SmithChart.h"
 #include "SpiceNetlist.h"
 #include "TwoPortFields.h"
 
@@ -157,14 +159,20 @@ MatchingDialog::MatchingDialog(const CircuitState& twoPort, std::optional<Matchi
     layout->addWidget(m_message);
     layout->addLayout(values);
     layout->addWidget(m_table);
+    // The power over the file's frequencies where there is a file; the
+    // network's path on a Smith chart always.
+    m_views = new QTabWidget(this);
+    m_views->setObjectName(QStringLiteral("MatchingViews"));
     if (m_source && m_source->rows) {
-        m_views = new QTabWidget(this);
-        m_views->setObjectName(QStringLiteral("MatchingViews"));
         m_plot = new MatchingPowerPlot(m_views);
         m_plot->setMinimumHeight(200);
         m_views->addTab(m_plot, QStringLiteral("Potenza in frequenza"));
-        layout->addWidget(m_views, 1);
     }
+    m_smith = new SmithChart(m_views);
+    m_smith->setObjectName(QStringLiteral("MatchingSmithChart"));
+    m_smith->setMinimumHeight(200);
+    m_views->addTab(m_smith, QStringLiteral("Carta di Smith"));
+    layout->addWidget(m_views, 1);
 
     auto* buttons = new QDialogButtonBox(this);
     m_copy = buttons->addButton(QStringLiteral("Copia"), QDialogButtonBox::ActionRole);
@@ -195,7 +203,7 @@ MatchingDialog::MatchingDialog(const CircuitState& twoPort, std::optional<Matchi
     connect(m_frequency, &QLineEdit::textChanged, this, &MatchingDialog::recompute);
     connect(m_r0, &QLineEdit::textChanged, this, &MatchingDialog::recompute);
     connect(m_series, &QComboBox::currentIndexChanged, this, &MatchingDialog::recompute);
-    resize(1000, m_plot ? 720 : 480);
+    resize(1000, 720);
     m_frequency->setFocus();
 }
 
@@ -242,6 +250,7 @@ void MatchingDialog::showNoParts(const QString& message)
     m_model->clear();
     if (m_plot)
         m_plot->clear();
+    m_smith->clear();
     m_copy->setEnabled(false);
     m_export->setEnabled(false);
 }
@@ -372,13 +381,23 @@ void MatchingDialog::onSelectionChanged()
     const std::optional<PartSet> parts = selectedParts();
     m_copy->setEnabled(parts.has_value());
     m_export->setEnabled(parts.has_value());
+    const DesignEvaluation& evaluation = m_model->evaluation();
+    if (parts) {
+        m_smith->setReference(parts->r0);
+        const MatchingSmithPath path =
+            SmithPathOf(evaluation.design, *parts, valuesName(), evaluation.series.has_value());
+        m_smith->setCurves({});
+        m_smith->setArcs(path.arcs);
+        m_smith->setPoints(path.points);
+    } else {
+        m_smith->clear();
+    }
     if (!m_plot)
         return;
     if (!parts) {
         m_plot->clear();
         return;
     }
-    const DesignEvaluation& evaluation = m_model->evaluation();
     const QString name = evaluation.series ? QStringLiteral("P con i valori %1").arg(valuesName())
                                            : QStringLiteral("P con i valori esatti");
     m_plot->setCurves(EvaluateOverFrequency(m_twoPort.E, *m_source->rows, *parts),

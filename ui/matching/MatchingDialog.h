@@ -13,6 +13,7 @@
 
 class MatchingPowerPlot;
 class MatchingTableModel;
+class SmithChart;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -26,7 +27,8 @@ class QTabWidget;
 // dialog and no parts are shown. It shows X*, ZL, Pmax and K, the
 // generator's element, a table of the L networks (the first selected),
 // with a file's frequencies the power over frequency of the selected row,
-// and copies the parts or exports them as a SPICE netlist.
+// the row's path on a Smith chart, and copies the parts or exports them as
+// a SPICE netlist.
 class MatchingDialog final : public QDialog
 {
     Q_OBJECT
@@ -50,6 +52,7 @@ public:
     // The text "Copia" puts on the clipboard; empty without parts.
     QString partsListText() const;
     const MatchingPowerPlot* powerPlot() const { return m_plot; }
+    SmithChart* smithChart() const { return m_smith; }
 
 private slots:
     void recompute();
@@ -83,6 +86,7 @@ private:
     QTableView* m_table = nullptr;
     QTabWidget* m_views = nullptr;
     MatchingPowerPlot* m_plot = nullptr;
+    SmithChart* m_smith = nullptr;
     QPushButton* m_copy = nullptr;
     QPushButton* m_export = nullptr;
     bool m_hasParts = false;

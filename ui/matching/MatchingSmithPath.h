@@ -1,0 +1,24 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "Matching.h"
+#include "SmithItems.h"
+
+#include <QString>
+
+#include <vector>
+
+// What the parts dialog's Smith chart shows of a network: its path from
+// R0 (the centre) to the load it presents at f, one arc an element in the
+// order from R0 (a series element along its circle of constant
+// resistance, a shunt one along its circle of constant conductance), the
+// points R0, ZL and Zout of the design and, when the parts are rounded
+// ("E24" in valuesName), the load they present, where the path ends.
+struct MatchingSmithPath
+{
+    std::vector<SmithPathArc> arcs;
+    std::vector<SmithPoint> points;
+};
+
+MatchingSmithPath SmithPathOf(const MatchingDesign& design, const PartSet& parts,
+                              const QString& valuesName, bool rounded);
