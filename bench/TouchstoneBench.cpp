@@ -42,9 +42,9 @@ std::string simulatorFile(std::int64_t n)
     char row[512];
     for (std::int64_t i = 0; i < n; ++i) {
         const double t = static_cast<double>(i) / static_cast<double>(n);
-        const double f = 1e7 + 4e10 * t;
+        const double f = 1e7 + 4e10 / 3.0 * t;
         std::snprintf(row, sizeof row,
-                      "%.0f %.12e %.12e %.12e %.12e %.12e %.12e %.12e %.12e\n", f,
+                      "%.15g %.12e %.12e %.12e %.12e %.12e %.12e %.12e %.12e\n", f,
                       0.9 - 0.3 * t, -0.2 + 0.35 * t, 3.2 - t, 1.75 - 0.8 * t, 0.006 + t / 1000.0,
                       0.086 - 0.03 * t, 0.33 + 0.01 * t, -0.44 * t);
         text += row;

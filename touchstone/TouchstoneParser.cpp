@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "TouchstoneParser.h"
 
+#include "TouchstoneMemory.h"
 #include "TouchstonePieces.h"
 #include "TouchstoneTokens.h"
 
@@ -169,6 +170,7 @@ TouchstoneTwoPort TouchstoneParser::parse()
     checkText(starts);
     // Sized, not only reserved, so that the pieces can write their rows into it.
     m_result.points.reserve(m_mostRecords);
+    AdviseHugePages(m_result.points.data(), m_mostRecords * sizeof(TouchstonePoint));
     m_result.points.resize(m_mostRecords);
     m_pointLimit = m_mostRecords;
 

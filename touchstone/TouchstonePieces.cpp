@@ -7,6 +7,7 @@
 #include <tbb/parallel_for.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -16,6 +17,16 @@ constexpr std::size_t kCancelEvery = 64 * 1024;
 bool isBreak(char c)
 {
     return c == '\n' || c == '\r';
+}
+
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\v' || c == '\f';
+}
+
+bool startsNumber(char c)
+{
+    return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
 }
 
 // Where the parser begins a line: after LF, after CRLF, after a CR alone.
@@ -83,30 +94,64 @@ TouchstoneTextCheck CheckPieces(std::string_view text, const std::vector<std::si
     const auto checkPiece = [&](std::size_t k) {
         const std::size_t begin = starts[k];
         const std::size_t end = k + 1 < starts.size() ? starts[k + 1] : text.size();
+        const auto* const bytes = reinterpret_cast<const unsigned char*>(text.data());
+        // The bytes first, a block at a time and without branches, so that
+        // the compiler checks many at once; the first bad one is then looked
+        // for in its block alone. A CR that is not followed by LF ends a line
+        // the way LF does not tell.
+        bool loneCarriageReturn = end > begin && bytes[end - 1] == '\r';
+        for (std::size_t block = begin; block < end; block += kCancelEvery) {
+            if (cancelled(cancel))
+                throw TouchstoneReadCancelled{};
+            const std::size_t blockEnd = std::min(end, block + kCancelEvery);
+            unsigned bad = 0;
+            unsigned lone = 0;
+            for (std::size_t i = block; i < blockEnd; ++i) {
+                const unsigned c = bytes[i];
+                // Controls but the blanks and line breaks (9 to 13), and DEL.
+                bad |= static_cast<unsigned>(c < 0x20) & static_cast<unsigned>(c - 9 > 4);
+                bad |= static_cast<unsigned>(c == 0x7F);
+            }
+            for (std::size_t i = block; i + 1 < blockEnd; ++i)
+                lone |= static_cast<unsigned>(bytes[i] == '\r') &
+                        static_cast<unsigned>(bytes[i + 1] != '\n');
+            if (blockEnd < end)
+                lone |= static_cast<unsigned>(bytes[blockEnd - 1] == '\r') &
+                        static_cast<unsigned>(bytes[blockEnd] != '\n');
+            loneCarriageReturn = loneCarriageReturn || lone != 0;
+            if (bad != 0) {
+                for (std::size_t i = block; i < blockEnd; ++i) {
+                    const unsigned c = bytes[i];
+                    if ((c < 0x20 && c - 9 > 4) || c == 0x7F) {
+                        firstBad[k] = i;
+                        return;
+                    }
+                }
+            }
+        }
+        // Then the lines, from line break to line break: where none is a CR
+        // alone, LF ends every line (CRLF's CR ends none of them).
         std::size_t rows = 0;
-        bool lineBegins = true; // every piece begins a line
-        std::size_t nextCheck = begin;
-        for (std::size_t i = begin; i < end; ++i) {
-            if (i >= nextCheck) {
-                nextCheck += kCancelEvery;
-                if (cancelled(cancel))
-                    throw TouchstoneReadCancelled{};
-            }
-            const auto c = static_cast<unsigned char>(text[i]);
-            if (c == '\n' || c == '\r') {
-                lineBegins = true;
-                continue;
-            }
-            const bool blank = c == ' ' || c == '\t' || c == '\v' || c == '\f';
-            if ((c < 0x20 && !blank) || c == 0x7F) {
-                firstBad[k] = i;
+        std::size_t i = begin;
+        while (i < end) {
+            while (i < end && isBlank(text[i]))
+                ++i;
+            if (i == end)
                 break;
+            if (startsNumber(text[i]))
+                ++rows;
+            if (loneCarriageReturn) {
+                while (i < end && !isBreak(text[i]))
+                    ++i;
+                if (i < end && text[i] == '\r' && i + 1 < end && text[i + 1] == '\n')
+                    ++i;
+            } else {
+                const void* const lineFeed = std::memchr(text.data() + i, '\n', end - i);
+                i = lineFeed == nullptr ? end
+                                        : static_cast<std::size_t>(
+                                              static_cast<const char*>(lineFeed) - text.data());
             }
-            if (lineBegins && !blank) {
-                lineBegins = false;
-                if ((c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.')
-                    ++rows;
-            }
+            ++i; // past the line break
         }
         check.rowStarts[k] = rows;
     };

@@ -53,6 +53,33 @@ const char* readNumber(const char* p, const char* end, double& value)
     return stop;
 }
 
+// CountSignificantDigits of a token that readNumber read whole, where it
+// may exceed most; otherwise no more than most. Every value passes here, and
+// they mostly carry as many digits as the one before: the room between the
+// first significant digit and the exponent, found from both ends, says so
+// without counting.
+int significantDigitsOver(std::string_view token, int most)
+{
+    std::size_t exponent = token.size();
+    while (exponent > 0 && isDigit(token[exponent - 1]))
+        --exponent;
+    if (exponent > 0 && (token[exponent - 1] == '+' || token[exponent - 1] == '-'))
+        --exponent;
+    if (exponent > 0 && (token[exponent - 1] == 'e' || token[exponent - 1] == 'E'))
+        --exponent;
+    else
+        exponent = token.size();
+    std::size_t first = 0;
+    while (first < exponent && !(token[first] >= '1' && token[first] <= '9'))
+        ++first;
+    std::size_t room = exponent - first;
+    if (first + 1 < exponent && token[first + 1] == '.')
+        --room;
+    if (room <= static_cast<std::size_t>(most))
+        return 0;
+    return CountSignificantDigits(token);
+}
+
 // Version 1's Z, Y, H and G are written divided by the reference. With one
 // reference per port, each element is scaled by those of its own ports, as
 // voltages by 1/sqrt(R) and currents by sqrt(R) would be: z_ij by
@@ -175,7 +202,8 @@ TouchstonePlainRows ReadPlainRows(std::string_view text, std::size_t begin, std:
                 return rows;
             for (std::size_t i = 1; i < needed; ++i)
                 rows.significantDigits =
-                    std::max(rows.significantDigits, CountSignificantDigits(tokens[i]));
+                    std::max(rows.significantDigits,
+                             significantDigitsOver(tokens[i], rows.significantDigits));
             out[rows.points] = point;
             if (rows.points == 0)
                 rows.firstFrequency = frequency;
