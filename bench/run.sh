@@ -12,6 +12,9 @@
 #   <= 1.1 x the one-thread click on
 #   zero-filled arrays; the arrays hold their storage and no more, and after
 #   a search at the largest N and one at 10^4 the process keeps tens of MB.
+# Then the Touchstone benchmark, with its target: opening a 68 MB file of
+# 400 000 frequencies (read, parsed, every frequency's z on all cores)
+# <= 0.5 x one thread's from_chars over its numbers.
 # N = 10^8 needs about 7.5 GB available and is skipped with a message below
 # that. Exits 1 when a target is missed. Extra arguments go to search_bench
 # (e.g. --benchmark_repetitions=5). Run it on a quiet machine: the load
@@ -25,7 +28,12 @@ out=build/bench/search_bench.json
 ./build/bench/bench/search_bench --benchmark_repetitions=3 \
     --benchmark_report_aggregates_only=true \
     --benchmark_out="$out" --benchmark_out_format=json "$@" >/dev/null
-python3 - "$out" "$(uptime)" <<'PY'
+touchstone_out=build/bench/touchstone_bench.json
+./build/bench/bench/touchstone_bench --benchmark_filter='/400000' --benchmark_repetitions=3 \
+    --benchmark_report_aggregates_only=true \
+    --benchmark_out="$touchstone_out" --benchmark_out_format=json >/dev/null
+status=0
+python3 - "$out" "$(uptime)" <<'PY' || status=1
 import json, sys
 
 data = json.load(open(sys.argv[1]))
@@ -150,3 +158,37 @@ print(f"  resident after N = {shrink[1]:.0e} and then N = 10^4: {resident / 1e6:
       f" (target <= 64 MB)  {'holds' if holds else 'MISSED'}")
 sys.exit(0 if ok else 1)
 PY
+python3 - "$touchstone_out" "$(uptime)" <<'PY' || status=1
+import json, sys
+
+data = json.load(open(sys.argv[1]))
+scale = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
+median = {}  # name -> ms
+size = 0
+for r in data["benchmarks"]:
+    if r.get("aggregate_name") != "median":
+        continue
+    median[r["run_name"].split("/")[0]] = r["real_time"] * scale[r["time_unit"]] / 1e6
+    size = max(size, r.get("text_bytes", 0))
+
+print()
+print(f"load: {sys.argv[2].strip()}")
+print(f"Touchstone: a file of 400 000 frequencies, {size / 1e6:.1f} MB, ms (median of 3)")
+rows = [("fromCharsFloor", "from_chars over its numbers, one thread (the floor)"),
+        ("wholeRead", "file read, parsed, every frequency's z, all cores"),
+        ("wholeParse", "the same from the text in memory"),
+        ("readFile", "  the file read and parsed"),
+        ("parseText", "  the text parsed"),
+        ("analyzeText", "  every frequency's z and optimum")]
+floor = median["fromCharsFloor"]
+for name, text in rows:
+    print(f"  {text:54s} {median[name]:7.1f}  ({median[name] / floor:4.2f} x floor)")
+ratio = median["wholeRead"] / floor
+holds = ratio <= 0.5
+print()
+print("targets")
+print(f"  {'whole read / one-thread from_chars floor':58s} {ratio:6.2f}  (target <= 0.5)"
+      f"  {'holds' if holds else 'MISSED'}")
+sys.exit(0 if holds else 1)
+PY
+exit $status

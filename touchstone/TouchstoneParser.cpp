@@ -168,11 +168,8 @@ TouchstoneTwoPort TouchstoneParser::parse()
     const std::vector<std::size_t> starts = PieceStarts(
         m_text, m_begin, m_cuts ? *m_cuts : EvenCuts(m_begin, size, kFirstPieceBytes, kPieceBytes));
     checkText(starts);
-    // Sized, not only reserved, so that the pieces can write their rows into it.
     m_result.points.reserve(m_mostRecords);
     AdviseHugePages(m_result.points.data(), m_mostRecords * sizeof(TouchstonePoint));
-    m_result.points.resize(m_mostRecords);
-    m_pointLimit = m_mostRecords;
 
     // The header and what follows it up to rows that can be read alone.
     std::size_t piece = 0;
@@ -252,13 +249,16 @@ void TouchstoneParser::readPieces(const std::vector<std::size_t>& starts, std::s
     }
     slots[pieces] =
         m_pointCount + std::min(rowStarts, (size - starts[first] + 1) / kShortestRecordBytes);
-    if (slots[pieces] > m_result.points.size()) {
+    if (slots[pieces] > m_result.points.capacity()) {
         readLines(starts[first], size); // cannot be: the bounds are the same
         return;
     }
 
     const TouchstoneRowFormat format = rowFormat();
-    TouchstonePoint* const points = m_result.points.data();
+    // While the pieces run, the points are reached through this pointer
+    // alone, and the vector is only grown (within what was reserved) by the
+    // first stage, over the slots of each piece it hands out.
+    m_piecePoints = m_result.points.data();
     const std::atomic<bool>* const cancel = m_progress.cancelRequested;
     std::atomic<bool> ended{false};
     std::size_t next = first;
@@ -267,35 +267,34 @@ void TouchstoneParser::readPieces(const std::vector<std::size_t>& starts, std::s
         std::size_t index = 0;
         TouchstonePlainRows rows;
     };
+    const auto handOut = [&](tbb::flow_control& control) -> std::size_t {
+        if (next == pieces || ended.load(std::memory_order_relaxed)) {
+            control.stop();
+            return 0;
+        }
+        m_result.points.resize(slots[next + 1]);
+        return next++;
+    };
+    const auto read = [&](std::size_t k) {
+        if (cancel != nullptr && cancel->load(std::memory_order_relaxed))
+            throw TouchstoneReadCancelled{};
+        return Piece{k, ReadPlainRows(m_text, starts[k], endOf(k), format, m_piecePoints + slots[k],
+                                      slots[k + 1] - slots[k])};
+    };
+    const auto join = [&](const Piece& piece) {
+        const std::size_t k = piece.index;
+        m_pointLimit = slots[k + 1];
+        joinPiece(starts[k], endOf(k), piece.rows, format, slots[k]);
+        if (m_section == Section::Ended)
+            ended.store(true, std::memory_order_relaxed);
+    };
     const auto concurrency = static_cast<std::size_t>(tbb::this_task_arena::max_concurrency());
     tbb::parallel_pipeline(
         4 * concurrency,
-        tbb::make_filter<void, std::size_t>(tbb::filter_mode::serial_in_order,
-                                            [&](tbb::flow_control& control) -> std::size_t {
-                                                if (next == pieces ||
-                                                    ended.load(std::memory_order_relaxed)) {
-                                                    control.stop();
-                                                    return 0;
-                                                }
-                                                return next++;
-                                            }) &
-            tbb::make_filter<std::size_t, Piece>(
-                tbb::filter_mode::parallel,
-                [&](std::size_t k) {
-                    if (cancel != nullptr && cancel->load(std::memory_order_relaxed))
-                        throw TouchstoneReadCancelled{};
-                    return Piece{k, ReadPlainRows(m_text, starts[k], endOf(k), format,
-                                                  points + slots[k], slots[k + 1] - slots[k])};
-                }) &
-            tbb::make_filter<Piece, void>(
-                tbb::filter_mode::serial_in_order, [&](const Piece& piece) {
-                    const std::size_t k = piece.index;
-                    m_pointLimit = slots[k + 1];
-                    joinPiece(starts[k], endOf(k), piece.rows, format, slots[k]);
-                    if (m_section == Section::Ended)
-                        ended.store(true, std::memory_order_relaxed);
-                }));
-    m_pointLimit = m_result.points.size();
+        tbb::make_filter<void, std::size_t>(tbb::filter_mode::serial_in_order, handOut) &
+            tbb::make_filter<std::size_t, Piece>(tbb::filter_mode::parallel, read) &
+            tbb::make_filter<Piece, void>(tbb::filter_mode::serial_in_order, join));
+    m_piecePoints = nullptr;
 }
 
 // The piece's rows where they follow from the state the text before left,
@@ -309,10 +308,9 @@ void TouchstoneParser::joinPiece(std::size_t begin, std::size_t end,
     std::size_t pos = begin;
     if (rows.lines > 0 && canTake(rows, format)) {
         if (rows.points > 0) {
-            const auto from = m_result.points.begin() + static_cast<std::ptrdiff_t>(slot);
             if (slot != m_pointCount)
-                std::copy(from, from + static_cast<std::ptrdiff_t>(rows.points),
-                          m_result.points.begin() + static_cast<std::ptrdiff_t>(m_pointCount));
+                std::copy(m_piecePoints + slot, m_piecePoints + slot + rows.points,
+                          m_piecePoints + m_pointCount);
             m_pointCount += rows.points;
             m_dataStarted = true;
             m_haveLastFrequency = true;
@@ -380,11 +378,16 @@ TouchstoneRowFormat TouchstoneParser::rowFormat() const
 
 void TouchstoneParser::storePoint(const TouchstonePoint& point)
 {
+    if (m_piecePoints == nullptr) {
+        m_result.points.push_back(point); // within the reservation
+        ++m_pointCount;
+        return;
+    }
     // The next piece may be writing from m_pointLimit on; the slots are
     // such that no row the join reads gets there.
     if (m_pointCount >= m_pointLimit)
         throw std::logic_error("Touchstone rows beyond their slot");
-    m_result.points[m_pointCount++] = point;
+    m_piecePoints[m_pointCount++] = point;
 }
 
 void TouchstoneParser::reportProgress(std::size_t offset)

@@ -115,9 +115,12 @@ private:
     std::size_t m_nextReport = 0;
     std::size_t m_mostRecords = 0;
     std::vector<std::size_t> m_rowStarts; // of each piece
-    // The points are sized once; the first m_pointCount are read. While a
-    // piece is joined, the next piece writes its rows from m_pointLimit on.
+    // The points are reserved once; the first m_pointCount are read. While
+    // the pieces run, they and the join write through m_piecePoints, and
+    // while a piece is joined the next one writes its rows from
+    // m_pointLimit on.
     std::size_t m_pointCount = 0;
+    TouchstonePoint* m_piecePoints = nullptr;
     std::size_t m_pointLimit = 0;
     std::int64_t m_line = 0;
     TouchstoneTwoPort m_result;

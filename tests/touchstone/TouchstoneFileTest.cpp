@@ -935,4 +935,21 @@ TEST(LargeFileTest, reads_the_same_on_one_thread_and_on_all)
     }
 }
 
+TEST(ReadFileTest, reads_a_large_file_as_its_text)
+{
+    // Read in pieces of 1 MiB on all cores: each lands where it belongs.
+    const std::string text = largeFile(false);
+    const ScratchFile file("large_text.s2p", text);
+    expectSame(readCut(text, "a.s2p", {}), ReadTouchstoneFile(file.path(), 1ull << 30),
+               "read from the file");
+}
+
+TEST(ReadFileTest, a_set_cancel_flag_stops_the_file_read)
+{
+    const ScratchFile file("cancelled.s2p", denseRows(100000));
+    const std::atomic<bool> cancel{true};
+    EXPECT_THROW(ReadTouchstoneFile(file.path(), 1ull << 30, {nullptr, &cancel}),
+                 TouchstoneReadCancelled);
+}
+
 } // namespace
