@@ -21,7 +21,8 @@
 namespace {
 
 // What reading takes besides the text and the points: the words an error
-// quotes (64 bytes at most), the parser and its pieces' list.
+// quotes (64 bytes at most), the parser and the lists of its pieces (at
+// most TouchstoneParser::kMostPieces, a few words each).
 constexpr std::uint64_t kFixedBytes = 1 << 20;
 
 // Read in pieces, on all cores, so that a cancel is heard while the disk

@@ -165,8 +165,9 @@ TouchstoneTwoPort TouchstoneParser::parse()
              ((byte(0) == 0xFF && byte(1) == 0xFE) || (byte(0) == 0xFE && byte(1) == 0xFF)))
         refuse(TouchstoneProblem::NotText, 1); // UTF-16
 
+    const std::size_t pieceBytes = std::max(kPieceBytes, (size - m_begin) / kMostPieces + 1);
     const std::vector<std::size_t> starts = PieceStarts(
-        m_text, m_begin, m_cuts ? *m_cuts : EvenCuts(m_begin, size, kFirstPieceBytes, kPieceBytes));
+        m_text, m_begin, m_cuts ? *m_cuts : EvenCuts(m_begin, size, kFirstPieceBytes, pieceBytes));
     checkText(starts);
     m_result.points.reserve(m_mostRecords);
     AdviseHugePages(m_result.points.data(), m_mostRecords * sizeof(TouchstonePoint));

@@ -45,9 +45,11 @@ public:
     static constexpr std::size_t kShortestRecordBytes = 14;
 
     // The pieces a text is cut into when nobody chooses: the first holds the
-    // header and is read before the others start.
+    // header and is read before the others start. Larger pieces beyond
+    // kMostPieces, so that their lists stay within the bound's fixed bytes.
     static constexpr std::size_t kFirstPieceBytes = 64 * 1024;
     static constexpr std::size_t kPieceBytes = 256 * 1024;
+    static constexpr std::size_t kMostPieces = 4096;
 
 private:
     enum class Section : std::uint8_t {
