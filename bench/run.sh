@@ -12,6 +12,9 @@
 #   <= 1.1 x the one-thread click on
 #   zero-filled arrays; the arrays hold their storage and no more, and after
 #   a search at the largest N and one at 10^4 the process keeps tens of MB.
+# Then the Touchstone benchmark, with its target: opening a 68 MB file of
+# 400 000 frequencies (read, parsed, every frequency's z on all cores)
+# <= 0.5 x one thread's from_chars over its numbers.
 # Then the chooser benchmark: the chooser of a 10^6-frequency file built,
 # shown and painted once after the read in at most 0.5 s; and the parts
 # dialog's: the power with parts against the analysis alone, and the dialog
@@ -29,6 +32,10 @@ out=build/bench/search_bench.json
 ./build/bench/bench/search_bench --benchmark_repetitions=3 \
     --benchmark_report_aggregates_only=true \
     --benchmark_out="$out" --benchmark_out_format=json "$@" >/dev/null
+touchstone_out=build/bench/touchstone_bench.json
+./build/bench/bench/touchstone_bench --benchmark_filter='/400000' --benchmark_repetitions=3 \
+    --benchmark_report_aggregates_only=true \
+    --benchmark_out="$touchstone_out" --benchmark_out_format=json >/dev/null
 status=0
 python3 - "$out" "$(uptime)" <<'PY' || status=1
 import json, sys
@@ -154,6 +161,39 @@ ok = ok and holds
 print(f"  resident after N = {shrink[1]:.0e} and then N = 10^4: {resident / 1e6:.1f} MB"
       f" (target <= 64 MB)  {'holds' if holds else 'MISSED'}")
 sys.exit(0 if ok else 1)
+PY
+python3 - "$touchstone_out" "$(uptime)" <<'PY' || status=1
+import json, sys
+
+data = json.load(open(sys.argv[1]))
+scale = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
+median = {}  # name -> ms
+size = 0
+for r in data["benchmarks"]:
+    if r.get("aggregate_name") != "median":
+        continue
+    median[r["run_name"].split("/")[0]] = r["real_time"] * scale[r["time_unit"]] / 1e6
+    size = max(size, r.get("text_bytes", 0))
+
+print()
+print(f"load: {sys.argv[2].strip()}")
+print(f"Touchstone: a file of 400 000 frequencies, {size / 1e6:.1f} MB, ms (median of 3)")
+rows = [("fromCharsFloor", "from_chars over its numbers, one thread (the floor)"),
+        ("wholeRead", "file read, parsed, every frequency's z, all cores"),
+        ("wholeParse", "the same from the text in memory"),
+        ("readFile", "  the file read and parsed"),
+        ("parseText", "  the text parsed"),
+        ("analyzeText", "  every frequency's z and optimum")]
+floor = median["fromCharsFloor"]
+for name, text in rows:
+    print(f"  {text:54s} {median[name]:7.1f}  ({median[name] / floor:4.2f} x floor)")
+ratio = median["wholeRead"] / floor
+holds = ratio <= 0.5
+print()
+print("targets")
+print(f"  {'whole read / one-thread from_chars floor':58s} {ratio:6.2f}  (target <= 0.5)"
+      f"  {'holds' if holds else 'MISSED'}")
+sys.exit(0 if holds else 1)
 PY
 
 chooser=build/bench/chooser_bench.json

@@ -1,9 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzzes the Touchstone reader with any bytes as a file's text: it either refuses them,
 // naming a line the text has, or gives a two-port with finite values, frequencies in order
-// and no more memory than its bound; and the same text with CRLF line ends reads the same.
+// and no more memory than its bound; the same text with CRLF line ends reads the same; and
+// the text cut into pieces at every line, or at every other line, read by one thread or by
+// several, reads to the same bits or the same refusal as in one piece.
 
 #include "TouchstoneFile.h"
+#include "TouchstoneParser.h"
+
+#include <tbb/task_arena.h>
 
 #include <atomic>
 #include <cmath>
@@ -11,10 +16,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 namespace {
 
@@ -44,6 +51,26 @@ Outcome read(std::string_view text)
     } catch (const TouchstoneError& e) {
         return e;
     }
+}
+
+Outcome readCut(std::string_view text, std::vector<std::size_t> cuts)
+{
+    try {
+        return TouchstoneParser(text, "fuzz.s2p", {}, std::move(cuts)).parse();
+    } catch (const TouchstoneError& e) {
+        return e;
+    }
+}
+
+// Where the reader begins each line but the first.
+std::vector<std::size_t> lineStarts(std::string_view text)
+{
+    std::vector<std::size_t> starts;
+    for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] == '\n' || (text[i] == '\r' && text[i + 1] != '\n'))
+            starts.push_back(i + 1);
+    }
+    return starts;
 }
 
 // As the reader counts them: LF, CRLF and a lone CR each end a line.
@@ -93,6 +120,7 @@ void checkRefused(const TouchstoneError& e, std::string_view text)
     require(e.word.size() <= 67 && e.keyword.size() <= 67, "quoted words are short");
 }
 
+// To the bit: a zero's sign too.
 bool sameTwoPort(const TouchstoneTwoPort& a, const TouchstoneTwoPort& b)
 {
     if (a.version != b.version || a.parameter != b.parameter || a.format != b.format ||
@@ -101,8 +129,9 @@ bool sameTwoPort(const TouchstoneTwoPort& a, const TouchstoneTwoPort& b)
         a.points.size() != b.points.size())
         return false;
     for (std::size_t i = 0; i < a.points.size(); ++i) {
-        if (a.points[i].frequencyHz != b.points[i].frequencyHz ||
-            a.points[i].values != b.points[i].values)
+        if (std::memcmp(&a.points[i].frequencyHz, &b.points[i].frequencyHz, sizeof(double)) != 0 ||
+            std::memcmp(a.points[i].values.data(), b.points[i].values.data(),
+                        sizeof a.points[i].values) != 0)
             return false;
     }
     return true;
@@ -112,6 +141,24 @@ bool sameRefusal(const TouchstoneError& a, const TouchstoneError& b)
 {
     return a.problem == b.problem && a.line == b.line && a.word == b.word &&
            a.keyword == b.keyword && a.expected == b.expected && a.found == b.found;
+}
+
+// The same text however cut: the same points in the same memory too.
+void requireSame(const Outcome& a, const Outcome& b, const char* property)
+{
+    require(a.index() == b.index(), property);
+    if (const auto* t = std::get_if<TouchstoneTwoPort>(&a)) {
+        const auto& u = std::get<TouchstoneTwoPort>(b);
+        require(sameTwoPort(*t, u) && t->points.capacity() == u.points.capacity(), property);
+    } else
+        require(sameRefusal(std::get<TouchstoneError>(a), std::get<TouchstoneError>(b)), property);
+}
+
+// A few threads are enough to mix the order in which pieces are read.
+tbb::task_arena& fewThreads()
+{
+    static tbb::task_arena arena(4);
+    return arena;
 }
 
 } // namespace
@@ -124,6 +171,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         checkAccepted(*t, text);
     else
         checkRefused(std::get<TouchstoneError>(outcome), text);
+
+    // The reader's own thread, one piece, line by line: what every cut must give.
+    const Outcome whole = readCut(text, {});
+    requireSame(outcome, whole, "the default cuts read as one piece");
+    const std::vector<std::size_t> starts = lineStarts(text);
+    std::vector<std::size_t> everyOther;
+    for (std::size_t i = size % 2; i < starts.size(); i += 2)
+        everyOther.push_back(starts[i]);
+    requireSame(whole, fewThreads().execute([&] { return readCut(text, starts); }),
+                "cut at every line, on a few threads, reads as one piece");
+    tbb::task_arena oneThread(1);
+    requireSame(whole, oneThread.execute([&] { return readCut(text, everyOther); }),
+                "cut at every other line, on one thread, reads as one piece");
 
     // Every LF not already after a CR becomes CRLF: the lines stay the same.
     std::string crlf;

@@ -1,32 +1,77 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "TouchstoneFile.h"
 
+#include "TouchstoneMemory.h"
 #include "TouchstoneParser.h"
 
+#include <fcntl.h>
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+#include <unistd.h>
+
 #include <algorithm>
-#include <cstdio>
+#include <atomic>
+#include <cerrno>
 #include <filesystem>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <system_error>
 
 namespace {
 
-// What reading takes besides the text and the points: the stream's buffer,
-// the words an error quotes (64 bytes at most), the parser itself.
+// What reading takes besides the text and the points: the words an error
+// quotes (64 bytes at most), the parser and the lists of its pieces (at
+// most TouchstoneParser::kMostPieces, a few words each).
 constexpr std::uint64_t kFixedBytes = 1 << 20;
 
-// Read in pieces, so that a cancel is heard while the disk works.
+// Read in pieces, on all cores, so that a cancel is heard while the disk
+// works and the text's pages are first written by many threads at once.
 constexpr std::size_t kReadPiece = 1 << 20;
 
-struct FileCloser
+class FileDescriptor
 {
-    void operator()(std::FILE* file) const { std::fclose(file); }
+public:
+    explicit FileDescriptor(const std::string& path)
+        : m_fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC))
+    {
+    }
+    ~FileDescriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+
+    int get() const { return m_fd; }
+
+private:
+    int m_fd;
 };
 
 [[noreturn]] void cannotOpen()
 {
     throw TouchstoneError(TouchstoneProblem::CannotOpen, 0);
+}
+
+// The bytes read of count at offset: fewer only at the file's end; nothing
+// when the file cannot be read.
+std::optional<std::size_t> readAt(int fd, char* into, std::size_t count, std::uint64_t offset)
+{
+    std::size_t done = 0;
+    while (done < count) {
+        const ssize_t read =
+            ::pread(fd, into + done, count - done, static_cast<off_t>(offset + done));
+        if (read < 0 && errno == EINTR)
+            continue;
+        if (read < 0)
+            return std::nullopt;
+        if (read == 0)
+            break;
+        done += static_cast<std::size_t>(read);
+    }
+    return done;
 }
 
 } // namespace
@@ -72,24 +117,32 @@ TouchstoneTwoPort ReadTouchstoneFile(const std::string& path, std::uint64_t avai
         throw tooLarge;
     }
 
-    const std::unique_ptr<std::FILE, FileCloser> stream(std::fopen(path.c_str(), "rb"));
-    if (!stream)
+    const FileDescriptor descriptor(path);
+    if (descriptor.get() < 0)
         cannotOpen();
-    std::string text(static_cast<std::size_t>(size), '\0');
-    std::size_t done = 0;
-    while (done < text.size()) {
-        if (progress.cancelRequested != nullptr &&
-            progress.cancelRequested->load(std::memory_order_relaxed))
-            throw TouchstoneReadCancelled{};
-        const std::size_t piece = std::min(kReadPiece, text.size() - done);
-        const std::size_t read = std::fread(text.data() + done, 1, piece, stream.get());
-        done += read;
-        if (read < piece)
-            break;
-    }
+    // The text with its terminating zero, not zeroed first: the file's bytes
+    // are all it will hold.
+    const auto bytes = static_cast<std::size_t>(size);
+    const std::unique_ptr<char[]> text(new char[bytes + 1]);
+    text[bytes] = '\0';
+    AdviseHugePages(text.get(), bytes);
+    std::atomic<bool> failed{false};
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, (bytes + kReadPiece - 1) / kReadPiece, 1),
+                      [&](const tbb::blocked_range<std::size_t>& pieces) {
+                          for (std::size_t k = pieces.begin(); k != pieces.end(); ++k) {
+                              if (progress.cancelRequested != nullptr &&
+                                  progress.cancelRequested->load(std::memory_order_relaxed))
+                                  throw TouchstoneReadCancelled{};
+                              const std::size_t at = k * kReadPiece;
+                              const std::size_t count = std::min(kReadPiece, bytes - at);
+                              if (readAt(descriptor.get(), text.get() + at, count, at) != count)
+                                  failed.store(true, std::memory_order_relaxed);
+                          }
+                      });
     // A file that changed size while it was read is being written: what was
     // read is no file's whole text, and more would exceed the bound.
-    if (std::ferror(stream.get()) != 0 || done != text.size() || std::fgetc(stream.get()) != EOF)
+    char more = 0;
+    if (failed.load() || readAt(descriptor.get(), &more, 1, bytes) != std::size_t{0})
         cannotOpen();
-    return ParseTouchstone(text, path, progress);
+    return ParseTouchstone(std::string_view(text.get(), bytes), path, progress);
 }

@@ -1,10 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "TouchstoneParser.h"
 
+#include "TouchstoneMemory.h"
+#include "TouchstonePieces.h"
 #include "TouchstoneTokens.h"
 
+#include <tbb/parallel_pipeline.h>
+#include <tbb/task_arena.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <stdexcept>
 #include <utility>
 
 namespace {
@@ -141,34 +148,14 @@ TouchstoneParser::TouchstoneParser(std::string_view text, std::string_view fileN
 {
 }
 
-TouchstoneTwoPort TouchstoneParser::parse()
+TouchstoneParser::TouchstoneParser(std::string_view text, std::string_view fileName,
+                                   TouchstoneReadProgress progress, std::vector<std::size_t> cuts)
+    : m_text(text), m_fileName(fileName), m_progress(progress), m_cuts(std::move(cuts)),
+      m_nextReport(kReportEvery)
 {
-    checkText();
-    m_result.points.reserve(m_mostRecords);
-    const std::size_t size = m_text.size();
-    std::size_t pos = m_begin;
-    while (pos < size && m_section != Section::Ended) {
-        ++m_line;
-        std::size_t end = pos;
-        while (end < size && m_text[end] != '\n' && m_text[end] != '\r')
-            ++end;
-        readLine(m_text.substr(pos, end - pos));
-        if (end < size)
-            end += m_text[end] == '\r' && end + 1 < size && m_text[end + 1] == '\n' ? 2u : 1u;
-        pos = end;
-        if (pos >= m_nextReport)
-            reportProgress(pos);
-    }
-    finish();
-    if (m_progress.bytesDone != nullptr)
-        m_progress.bytesDone->store(static_cast<std::int64_t>(size), std::memory_order_relaxed);
-    return std::move(m_result);
 }
 
-// Refuses what is no text before reading a word of it: a binary file would
-// otherwise be reported for its first odd word. Counts on the way the lines
-// that may begin a row, for the points' one reservation.
-void TouchstoneParser::checkText()
+TouchstoneTwoPort TouchstoneParser::parse()
 {
     const std::size_t size = m_text.size();
     const auto byte = [this](std::size_t i) { return static_cast<unsigned char>(m_text[i]); };
@@ -178,37 +165,230 @@ void TouchstoneParser::checkText()
              ((byte(0) == 0xFF && byte(1) == 0xFE) || (byte(0) == 0xFE && byte(1) == 0xFF)))
         refuse(TouchstoneProblem::NotText, 1); // UTF-16
 
-    std::size_t rowStarts = 0;
-    bool lineBegins = true;
-    std::size_t nextCheck = m_begin + kReportEvery;
-    for (std::size_t i = m_begin; i < size; ++i) {
-        const unsigned char c = byte(i);
-        if (c == '\n' || c == '\r') {
-            lineBegins = true;
-            continue;
-        }
-        const bool blank = c == ' ' || c == '\t' || c == '\v' || c == '\f';
-        if ((c < 0x20 && !blank) || c == 0x7F) {
-            std::int64_t line = 1;
-            for (std::size_t j = m_begin; j < i; ++j) {
-                if (m_text[j] == '\n' || (m_text[j] == '\r' && m_text[j + 1] != '\n'))
-                    ++line;
-            }
-            refuse(TouchstoneProblem::NotText, line);
-        }
-        if (lineBegins && !blank) {
-            lineBegins = false;
-            if (startsNumber(static_cast<char>(c)))
-                ++rowStarts;
-        }
-        if (i >= nextCheck) {
-            nextCheck += kReportEvery;
-            if (m_progress.cancelRequested != nullptr &&
-                m_progress.cancelRequested->load(std::memory_order_relaxed))
-                throw TouchstoneReadCancelled{};
-        }
+    const std::size_t pieceBytes = std::max(kPieceBytes, (size - m_begin) / kMostPieces + 1);
+    const std::vector<std::size_t> starts = PieceStarts(
+        m_text, m_begin, m_cuts ? *m_cuts : EvenCuts(m_begin, size, kFirstPieceBytes, pieceBytes));
+    checkText(starts);
+    m_result.points.reserve(m_mostRecords);
+    AdviseHugePages(m_result.points.data(), m_mostRecords * sizeof(TouchstonePoint));
+
+    // The header and what follows it up to rows that can be read alone.
+    std::size_t piece = 0;
+    while (piece < starts.size() && m_section != Section::Ended &&
+           !(piece > 0 && rowsReadAlone())) {
+        readLines(starts[piece], piece + 1 < starts.size() ? starts[piece + 1] : size);
+        ++piece;
     }
-    m_mostRecords = std::min(rowStarts, (size - m_begin + 1) / kShortestRecordBytes);
+    if (piece < starts.size() && m_section != Section::Ended)
+        readPieces(starts, piece);
+    finish();
+    m_result.points.resize(m_pointCount);
+    if (m_progress.bytesDone != nullptr)
+        m_progress.bytesDone->store(static_cast<std::int64_t>(size), std::memory_order_relaxed);
+    return std::move(m_result);
+}
+
+// Refuses what is no text before reading a word of it: a binary file would
+// otherwise be reported for its first odd word. Counts on the way the lines
+// that may begin a row, for the points' one reservation.
+void TouchstoneParser::checkText(const std::vector<std::size_t>& starts)
+{
+    const TouchstoneTextCheck check = CheckPieces(m_text, starts, m_progress.cancelRequested);
+    if (check.firstBadByte != std::string_view::npos) {
+        std::int64_t line = 1;
+        for (std::size_t j = m_begin; j < check.firstBadByte; ++j) {
+            if (m_text[j] == '\n' || (m_text[j] == '\r' && m_text[j + 1] != '\n'))
+                ++line;
+        }
+        refuse(TouchstoneProblem::NotText, line);
+    }
+    m_rowStarts = check.rowStarts;
+    std::size_t rowStarts = 0;
+    for (const std::size_t rows : m_rowStarts)
+        rowStarts += rows;
+    m_mostRecords = std::min(rowStarts, (m_text.size() - m_begin + 1) / kShortestRecordBytes);
+}
+
+void TouchstoneParser::readLines(std::size_t pos, std::size_t end)
+{
+    const std::size_t size = m_text.size();
+    while (pos < end && m_section != Section::Ended) {
+        ++m_line;
+        std::size_t lineEnd = pos;
+        while (lineEnd < size && m_text[lineEnd] != '\n' && m_text[lineEnd] != '\r')
+            ++lineEnd;
+        readLine(m_text.substr(pos, lineEnd - pos));
+        if (lineEnd < size)
+            lineEnd += m_text[lineEnd] == '\r' && lineEnd + 1 < size && m_text[lineEnd + 1] == '\n'
+                           ? 2u
+                           : 1u;
+        pos = lineEnd;
+        if (pos >= m_nextReport)
+            reportProgress(pos);
+    }
+}
+
+// The pieces from first on, each read on its own by whichever thread is free
+// and joined here in file order.
+void TouchstoneParser::readPieces(const std::vector<std::size_t>& starts, std::size_t first)
+{
+    const std::size_t size = m_text.size();
+    const std::size_t pieces = starts.size();
+    const auto endOf = [&](std::size_t k) { return k + 1 < pieces ? starts[k + 1] : size; };
+    // Where each piece writes its rows. No text from starts[first] on holds
+    // more rows before a line start than lines that may begin one, nor more
+    // than its bytes over the shortest row (a row ends with its line): so the
+    // rows the join finds before a piece never reach the slot of the next,
+    // and the last ends within the points reserved (which are the same
+    // bounds for the whole text).
+    std::vector<std::size_t> slots(pieces + 1, m_pointCount);
+    std::size_t rowStarts = 0;
+    for (std::size_t k = first; k < pieces; ++k) {
+        slots[k] =
+            m_pointCount + std::min(rowStarts, (starts[k] - starts[first]) / kShortestRecordBytes);
+        rowStarts += m_rowStarts[k];
+    }
+    slots[pieces] =
+        m_pointCount + std::min(rowStarts, (size - starts[first] + 1) / kShortestRecordBytes);
+    if (slots[pieces] > m_result.points.capacity()) {
+        readLines(starts[first], size); // cannot be: the bounds are the same
+        return;
+    }
+
+    const TouchstoneRowFormat format = rowFormat();
+    // While the pieces run, the points are reached through this pointer
+    // alone, and the vector is only grown (within what was reserved) by the
+    // first stage, over the slots of each piece it hands out.
+    m_piecePoints = m_result.points.data();
+    const std::atomic<bool>* const cancel = m_progress.cancelRequested;
+    std::atomic<bool> ended{false};
+    std::size_t next = first;
+    struct Piece
+    {
+        std::size_t index = 0;
+        TouchstonePlainRows rows;
+    };
+    const auto handOut = [&](tbb::flow_control& control) -> std::size_t {
+        if (next == pieces || ended.load(std::memory_order_relaxed)) {
+            control.stop();
+            return 0;
+        }
+        m_result.points.resize(slots[next + 1]);
+        return next++;
+    };
+    const auto read = [&](std::size_t k) {
+        if (cancel != nullptr && cancel->load(std::memory_order_relaxed))
+            throw TouchstoneReadCancelled{};
+        return Piece{k, ReadPlainRows(m_text, starts[k], endOf(k), format, m_piecePoints + slots[k],
+                                      slots[k + 1] - slots[k])};
+    };
+    const auto join = [&](const Piece& piece) {
+        const std::size_t k = piece.index;
+        m_pointLimit = slots[k + 1];
+        joinPiece(starts[k], endOf(k), piece.rows, format, slots[k]);
+        if (m_section == Section::Ended)
+            ended.store(true, std::memory_order_relaxed);
+    };
+    const auto concurrency = static_cast<std::size_t>(tbb::this_task_arena::max_concurrency());
+    tbb::parallel_pipeline(
+        4 * concurrency,
+        tbb::make_filter<void, std::size_t>(tbb::filter_mode::serial_in_order, handOut) &
+            tbb::make_filter<std::size_t, Piece>(tbb::filter_mode::parallel, read) &
+            tbb::make_filter<Piece, void>(tbb::filter_mode::serial_in_order, join));
+    m_piecePoints = nullptr;
+}
+
+// The piece's rows where they follow from the state the text before left,
+// then the rest of the piece line by line.
+void TouchstoneParser::joinPiece(std::size_t begin, std::size_t end,
+                                 const TouchstonePlainRows& rows, const TouchstoneRowFormat& format,
+                                 std::size_t slot)
+{
+    if (m_section == Section::Ended)
+        return;
+    std::size_t pos = begin;
+    if (rows.lines > 0 && canTake(rows, format)) {
+        if (rows.points > 0) {
+            if (slot != m_pointCount)
+                std::copy(m_piecePoints + slot, m_piecePoints + slot + rows.points,
+                          m_piecePoints + m_pointCount);
+            m_pointCount += rows.points;
+            m_dataStarted = true;
+            m_haveLastFrequency = true;
+            m_lastFrequency = rows.lastFrequency;
+            m_result.significantDigits =
+                std::max(m_result.significantDigits, rows.significantDigits);
+            if (m_section == Section::NetworkData)
+                m_rows += rows.points;
+        }
+        m_line += rows.lines;
+        pos = rows.end;
+        if (pos >= m_nextReport)
+            reportProgress(pos);
+    }
+    readLines(pos, end);
+}
+
+// Between the header and the noise data, with no record open: where whole
+// rows and blank lines are all the parser reads the same way every time.
+// The options are fixed there: in version 1 the first line that is not
+// blank was the option line or a row, and an option line after that is
+// passed over or refused.
+bool TouchstoneParser::rowsReadAlone() const
+{
+    return !m_inInformation && m_recordCount == 0 && !m_inVersion1Noise &&
+           (m_section == Section::NetworkData || m_section == Section::Version1);
+}
+
+// Whether rows read alone with this format are what the parser would read
+// here: its state is that of rowsReadAlone with the same format, and the
+// first row neither starts the noise data nor breaks the frequencies' order
+// nor passes the rows counted (the parser tells those on its own, and their
+// lines).
+bool TouchstoneParser::canTake(const TouchstonePlainRows& rows,
+                               const TouchstoneRowFormat& format) const
+{
+    if (!rowsReadAlone() || !(rowFormat() == format))
+        return false;
+    if (rows.points == 0)
+        return true;
+    if (m_haveLastFrequency && (format.version1 ? rows.firstFrequency < m_lastFrequency
+                                                : !(rows.firstFrequency > m_lastFrequency)))
+        return false;
+    return m_section != Section::NetworkData || m_firstExtraRowLine != 0 ||
+           m_rows + rows.points <= *m_frequencies;
+}
+
+TouchstoneRowFormat TouchstoneParser::rowFormat() const
+{
+    TouchstoneRowFormat format;
+    format.parameter = m_result.parameter;
+    format.format = m_result.format;
+    format.frequencyUnitHz = m_result.frequencyUnitHz;
+    format.referenceOhm = m_result.referenceOhm;
+    format.numbers = m_matrix.value_or(Matrix::Full) == Matrix::Full ? 9 : 7;
+    if (format.numbers == 7)
+        format.from = {0, 1, 1, 2}; // upper or lower half: N12 = N21
+    else if (m_order12First.value_or(false))
+        format.from = {0, 1, 2, 3};
+    else
+        format.from = {0, 2, 1, 3}; // N11 N21 N12 N22, version 1's order
+    format.version1 = m_section == Section::Version1;
+    return format;
+}
+
+void TouchstoneParser::storePoint(const TouchstonePoint& point)
+{
+    if (m_piecePoints == nullptr) {
+        m_result.points.push_back(point); // within the reservation
+        ++m_pointCount;
+        return;
+    }
+    // The next piece may be writing from m_pointLimit on; the slots are
+    // such that no row the join reads gets there.
+    if (m_pointCount >= m_pointLimit)
+        throw std::logic_error("Touchstone rows beyond their slot");
+    m_piecePoints[m_pointCount++] = point;
 }
 
 void TouchstoneParser::reportProgress(std::size_t offset)
@@ -619,95 +799,22 @@ void TouchstoneParser::completeNetworkRecord()
     const double frequency = m_numbers[0];
     if (m_section == Section::NetworkData && m_haveLastFrequency && !(frequency > m_lastFrequency))
         refuse(TouchstoneProblem::FrequencyNotIncreasing, m_recordLine, m_tokens[0]);
-    TouchstonePoint point;
-    point.frequencyHz = frequency * m_result.frequencyUnitHz;
+    const TouchstoneRowFormat format = rowFormat();
+    const TouchstonePoint point = PointOfRow(format, m_numbers.data());
     if (!std::isfinite(point.frequencyHz))
         refuse(TouchstoneProblem::NotANumber, m_recordLine, m_tokens[0]);
-
-    const std::size_t pairs = (m_recordNeeded - 1) / 2;
-    std::array<std::complex<double>, 4> written{};
-    for (std::size_t i = 0; i < pairs; ++i) {
-        const std::size_t at = 1 + 2 * i;
-        const double a = m_numbers[at];
-        const double b = m_numbers[at + 1];
-        switch (m_result.format) {
-        case TouchstoneFormat::RI:
-            written[i] = {a, b};
-            break;
-        case TouchstoneFormat::MA:
-            written[i] = PolarDegrees(a, b);
-            break;
-        case TouchstoneFormat::DB:
-            written[i] = PolarDegrees(std::pow(10.0, a / 20.0), b);
-            break;
-        }
-        m_result.significantDigits =
-            std::max({m_result.significantDigits, CountSignificantDigits(m_tokens[at]),
-                      CountSignificantDigits(m_tokens[at + 1])});
-    }
-
-    // The pair each element of N11 N12 N21 N22 was written as.
-    std::array<std::size_t, 4> from{0, 2, 1, 3}; // N11 N21 N12 N22, version 1's order
-    if (pairs == 3)
-        from = {0, 1, 1, 2}; // upper or lower half: N12 = N21
-    else if (m_order12First.value_or(false))
-        from = {0, 1, 2, 3};
-    for (std::size_t k = 0; k < 4; ++k)
-        point.values[k] = written[from[k]];
-    if (m_section == Section::Version1)
-        normalize(point.values);
     for (std::size_t k = 0; k < 4; ++k) {
         if (!isFinite(point.values[k])) {
-            const std::size_t at = 1 + 2 * from[k];
+            const std::size_t at = 1 + 2 * format.from[k];
             refuse(TouchstoneProblem::NotANumber, m_tokenLines[at], m_tokens[at]);
         }
     }
-    m_result.points.push_back(point);
+    for (std::size_t i = 1; i < m_recordNeeded; ++i)
+        m_result.significantDigits =
+            std::max(m_result.significantDigits, CountSignificantDigits(m_tokens[i]));
+    storePoint(point);
     m_lastFrequency = frequency;
     m_haveLastFrequency = true;
-}
-
-// Version 1's Z, Y, H and G are written divided by the reference. With one
-// reference per port, each element is scaled by those of its own ports, as
-// voltages by 1/sqrt(R) and currents by sqrt(R) would be: z_ij by
-// sqrt(Ri Rj), y_ij by 1/sqrt(Ri Rj), h12 and h21 by sqrt(R1/R2), g12 and
-// g21 by sqrt(R2/R1). With equal references that is the plain rule.
-void TouchstoneParser::normalize(std::array<std::complex<double>, 4>& values) const
-{
-    const double r1 = m_result.referenceOhm[0];
-    const double r2 = m_result.referenceOhm[1];
-    const bool equal = r1 == r2;
-    // sqrt R1 * sqrt R2, not sqrt(R1 R2): the product may overflow.
-    const double mutual = equal ? r1 : std::sqrt(r1) * std::sqrt(r2);
-    const double ratio = equal ? 1.0 : std::sqrt(r1) / std::sqrt(r2);
-    switch (m_result.parameter) {
-    case TouchstoneParameter::S:
-        return;
-    case TouchstoneParameter::Z:
-        values[0] *= r1;
-        values[1] *= mutual;
-        values[2] *= mutual;
-        values[3] *= r2;
-        return;
-    case TouchstoneParameter::Y:
-        values[0] /= r1;
-        values[1] /= mutual;
-        values[2] /= mutual;
-        values[3] /= r2;
-        return;
-    case TouchstoneParameter::H:
-        values[0] *= r1;
-        values[1] *= ratio;
-        values[2] *= ratio;
-        values[3] /= r2;
-        return;
-    case TouchstoneParameter::G:
-        values[0] /= r1;
-        values[1] /= ratio;
-        values[2] /= ratio;
-        values[3] *= r2;
-        return;
-    }
 }
 
 void TouchstoneParser::endNetworkData(std::int64_t line)
@@ -748,7 +855,7 @@ void TouchstoneParser::finish()
         if (m_recordCount > 0)
             refuseCount(TouchstoneProblem::ValueMissing, m_recordLine, m_recordNeeded,
                         m_recordCount);
-        if (m_result.points.empty())
+        if (m_pointCount == 0)
             refuse(TouchstoneProblem::Empty, 0);
         return;
     case Section::Header:

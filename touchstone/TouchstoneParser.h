@@ -2,6 +2,7 @@
 #pragma once
 
 #include "TouchstoneFile.h"
+#include "TouchstoneRows.h"
 
 #include <array>
 #include <complex>
@@ -9,16 +10,31 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 // Reads the text of a two-port file line by line. A record (a frequency
 // and its pairs) may wrap over lines, but a line never holds the end of
 // one record and the start of the next: that is how a wrapped row is told
 // from one with a number missing or one too many.
+//
+// A large text is cut at line starts into pieces, and all cores read the
+// rows of network data in them (ReadPlainRows) while this reader joins the
+// pieces in file order: where a piece's rows follow from what came before
+// (the header read, no record open, no information block, no noise data,
+// the frequency going on as the parser's would), it takes them whole;
+// everything else (the header, keywords, wrapped rows, noise data, any line
+// that is refused) it reads line by line, as it reads a small text. So the
+// result, and the first fault in file order with its line, are the same
+// however the text is cut and however many threads there are.
 class TouchstoneParser
 {
 public:
     TouchstoneParser(std::string_view text, std::string_view fileName,
                      TouchstoneReadProgress progress);
+    // Cut where the tests choose: each cut moves on to the line start at or
+    // after it. No cuts: one piece, read line by line on this thread.
+    TouchstoneParser(std::string_view text, std::string_view fileName,
+                     TouchstoneReadProgress progress, std::vector<std::size_t> cuts);
 
     TouchstoneTwoPort parse();
 
@@ -27,6 +43,13 @@ public:
     // symmetric matrices). No text holds more rows than its size + 1 over
     // this, and the points are reserved once for at most that many.
     static constexpr std::size_t kShortestRecordBytes = 14;
+
+    // The pieces a text is cut into when nobody chooses: the first holds the
+    // header and is read before the others start. Larger pieces beyond
+    // kMostPieces, so that their lists stay within the bound's fixed bytes.
+    static constexpr std::size_t kFirstPieceBytes = 64 * 1024;
+    static constexpr std::size_t kPieceBytes = 256 * 1024;
+    static constexpr std::size_t kMostPieces = 4096;
 
 private:
     enum class Section : std::uint8_t {
@@ -57,8 +80,16 @@ private:
 
     static constexpr std::size_t kMostNumbers = 9; // a frequency and four pairs
 
-    void checkText();
+    void checkText(const std::vector<std::size_t>& starts);
     void reportProgress(std::size_t offset);
+    void readLines(std::size_t pos, std::size_t end);
+    void readPieces(const std::vector<std::size_t>& starts, std::size_t first);
+    void joinPiece(std::size_t begin, std::size_t end, const TouchstonePlainRows& rows,
+                   const TouchstoneRowFormat& format, std::size_t slot);
+    bool rowsReadAlone() const;
+    bool canTake(const TouchstonePlainRows& rows, const TouchstoneRowFormat& format) const;
+    TouchstoneRowFormat rowFormat() const;
+    void storePoint(const TouchstonePoint& point);
     void readLine(std::string_view line);
     void enterFirstSection(std::string_view line);
     void readKeywordLine(std::string_view line);
@@ -77,14 +108,22 @@ private:
     void checkExtension() const;
     void checkHeaderComplete(std::int64_t line) const;
     void checkNoPendingReference() const;
-    void normalize(std::array<std::complex<double>, 4>& values) const;
 
     std::string_view m_text;
     std::string_view m_fileName;
     TouchstoneReadProgress m_progress;
+    std::optional<std::vector<std::size_t>> m_cuts;
     std::size_t m_begin = 0; // after a byte order mark
     std::size_t m_nextReport = 0;
     std::size_t m_mostRecords = 0;
+    std::vector<std::size_t> m_rowStarts; // of each piece
+    // The points are reserved once; the first m_pointCount are read. While
+    // the pieces run, they and the join write through m_piecePoints, and
+    // while a piece is joined the next one writes its rows from
+    // m_pointLimit on.
+    std::size_t m_pointCount = 0;
+    TouchstonePoint* m_piecePoints = nullptr;
+    std::size_t m_pointLimit = 0;
     std::int64_t m_line = 0;
     TouchstoneTwoPort m_result;
     Section m_section = Section::Start;

@@ -95,17 +95,17 @@ std::optional<double> ParseTouchstoneNumber(std::string_view token)
 
 int CountSignificantDigits(std::string_view token)
 {
-    int digits = 0;
-    bool started = false;
-    for (const char c : token) {
-        if (c == 'e' || c == 'E')
-            break;
-        if (!isDigit(c))
-            continue;
-        started = started || c != '0';
-        if (started)
-            ++digits;
+    // Every number of a file passes here: two plain loops, the first over
+    // what comes before the first significant digit (a sign, zeros, the
+    // point), the second counting the digits up to the exponent.
+    std::size_t i = 0;
+    for (; i < token.size() && !(token[i] >= '1' && token[i] <= '9'); ++i) {
+        if (token[i] == 'e' || token[i] == 'E')
+            return 0;
     }
+    int digits = 0;
+    for (; i < token.size() && token[i] != 'e' && token[i] != 'E'; ++i)
+        digits += static_cast<int>(isDigit(token[i]));
     return digits;
 }
 

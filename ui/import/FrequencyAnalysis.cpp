@@ -3,6 +3,7 @@
 
 #include "CircuitState.h"
 #include "TouchstoneFile.h"
+#include "TouchstoneMemory.h"
 #include "TwoPortFields.h"
 
 #include <tbb/blocked_range.h>
@@ -48,7 +49,12 @@ std::vector<FrequencyAnalysis> AnalyzeFrequencies(const TouchstoneTwoPort& file,
 {
     const TwoPortParameter parameter = parameterOf(file.parameter);
     const double precision = RelativePrecisionOfDigits(file.significantDigits);
-    std::vector<FrequencyAnalysis> rows(file.points.size());
+    // On huge pages: the rows are value-initialised on this thread, and a
+    // large file's would otherwise take a page fault every 4 KiB.
+    std::vector<FrequencyAnalysis> rows;
+    rows.reserve(file.points.size());
+    AdviseHugePages(rows.data(), file.points.size() * sizeof(FrequencyAnalysis));
+    rows.resize(file.points.size());
     const auto cancelled = [&progress] {
         return progress.cancel && progress.cancel->load(std::memory_order_relaxed);
     };
