@@ -72,6 +72,82 @@ std::optional<Matrix> toZ(TwoPortParameter parameter, const Matrix& n,
     return std::nullopt;
 }
 
+// 1 / v as conj(v) / |v|^2 where the square can neither overflow nor
+// underflow, C's careful quotient elsewhere.
+Complex reciprocal(Complex v)
+{
+    const double largest = std::max(std::fabs(v.real()), std::fabs(v.imag()));
+    if (largest > 0x1p-500 && largest < 0x1p500) {
+        const double norm = v.real() * v.real() + v.imag() * v.imag();
+        return {v.real() / norm, -v.imag() / norm};
+    }
+    return 1.0 / v;
+}
+
+// The z of moved values, only to see how far they move it: the same
+// formulas with one reciprocal of the determinant in place of the quotients
+// by it. They differ from toZ's by rounding alone, far below the moves
+// measured, and take a fraction of the time (every frequency of a file
+// moves eight times).
+std::optional<Matrix> movedZ(TwoPortParameter parameter, const Matrix& n,
+                             const std::array<double, 2>& referenceOhm)
+{
+    const Complex zero(0.0, 0.0);
+    const Complex one(1.0, 0.0);
+    switch (parameter) {
+    case TwoPortParameter::S: {
+        const Complex s11 = n[0], s12 = n[1], s21 = n[2], s22 = n[3];
+        const Complex s12s21 = s12 * s21;
+        const Complex det = (one - s11) * (one - s22) - s12s21;
+        if (det == zero)
+            return std::nullopt;
+        const Complex inverse = reciprocal(det);
+        const double r1 = referenceOhm[0];
+        const double r2 = referenceOhm[1];
+        const double r12 = std::sqrt(r1) * std::sqrt(r2);
+        return Matrix{r1 * (((one + s11) * (one - s22) + s12s21) * inverse),
+                      r12 * (2.0 * s12 * inverse), r12 * (2.0 * s21 * inverse),
+                      r2 * (((one - s11) * (one + s22) + s12s21) * inverse)};
+    }
+    case TwoPortParameter::Y: {
+        const Complex det = n[0] * n[3] - n[1] * n[2];
+        if (det == zero)
+            return std::nullopt;
+        const Complex inverse = reciprocal(det);
+        return Matrix{n[3] * inverse, -n[1] * inverse, -n[2] * inverse, n[0] * inverse};
+    }
+    case TwoPortParameter::H: {
+        const Complex h22 = n[3];
+        if (h22 == zero)
+            return std::nullopt;
+        const Complex inverse = reciprocal(h22);
+        return Matrix{(n[0] * h22 - n[1] * n[2]) * inverse, n[1] * inverse, -n[2] * inverse,
+                      inverse};
+    }
+    case TwoPortParameter::G: {
+        const Complex g11 = n[0];
+        if (g11 == zero)
+            return std::nullopt;
+        const Complex inverse = reciprocal(g11);
+        return Matrix{inverse, -n[1] * inverse, n[2] * inverse,
+                      (g11 * n[3] - n[1] * n[2]) * inverse};
+    }
+    case TwoPortParameter::Z:
+        return n;
+    }
+    return std::nullopt;
+}
+
+// |v| without hypot's care where the squares can neither overflow nor
+// underflow, which is nearly always; with it elsewhere.
+double magnitude(Complex v)
+{
+    const double largest = std::max(std::fabs(v.real()), std::fabs(v.imag()));
+    if (largest > 0x1p-500 && largest < 0x1p500)
+        return std::sqrt(v.real() * v.real() + v.imag() * v.imag());
+    return std::abs(v);
+}
+
 } // namespace
 
 double RelativePrecisionOfDigits(int significantDigits)
@@ -120,30 +196,52 @@ ZConversion ConvertToZ(TwoPortParameter parameter,
     // than DBL_EPSILON: without that, exact-looking data such as 1/101 and
     // 100/101 would pass a z made of rounding noise.
     const double precision = std::max(relativePrecision, DBL_EPSILON);
-    std::array<double, 4> error{};
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        const double radius = precision * std::abs(values[i]);
-        if (radius == 0.0)
-            continue; // zero is exact
-        for (const Complex step : {Complex(radius, 0.0), Complex(0.0, radius)}) {
-            Matrix moved = values;
-            moved[i] += step;
-            const std::optional<Matrix> zMoved = toZ(parameter, moved, referenceOhm);
-            if (!zMoved || !allFinite(*zMoved)) {
-                result.verdict = ZVerdict::BeyondPrecision;
-                result.correctDigits = 0.0;
-                return result;
-            }
-            for (std::size_t k = 0; k < error.size(); ++k)
-                error[k] += std::abs((*zMoved)[k] - (*z)[k]);
-        }
-    }
-    const double maxError = *std::max_element(error.begin(), error.end());
     double scale = 0.0;
     for (const Complex v : *z)
         scale = std::max(scale, std::abs(v));
-    // Digits are not negative: an error beyond the z itself leaves none.
-    result.correctDigits = maxError == 0.0 ? kInf : std::max(0.0, -std::log10(maxError / scale));
+    // Each value moved along one axis; false where a move leaves no finite z.
+    std::array<double, 4> error{};
+    const auto move = [&](bool imaginary) {
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            const double radius = precision * std::abs(values[i]);
+            if (radius == 0.0)
+                continue; // zero is exact
+            Matrix moved = values;
+            moved[i] += imaginary ? Complex(0.0, radius) : Complex(radius, 0.0);
+            const std::optional<Matrix> zMoved = movedZ(parameter, moved, referenceOhm);
+            if (!zMoved || !allFinite(*zMoved))
+                return false;
+            for (std::size_t k = 0; k < error.size(); ++k)
+                error[k] += magnitude((*zMoved)[k] - (*z)[k]);
+        }
+        return true;
+    };
+    const auto digits = [&](double factor) {
+        const double maxError = *std::max_element(error.begin(), error.end()) * factor;
+        // Digits are not negative: an error beyond the z itself leaves none.
+        return maxError == 0.0 ? kInf : std::max(0.0, -std::log10(maxError / scale));
+    };
+    if (!move(false)) {
+        result.verdict = ZVerdict::BeyondPrecision;
+        result.correctDigits = 0.0;
+        return result;
+    }
+    // z is a rational function of each value, so a move along the imaginary
+    // axis moves it as far as one along the real axis, to first order; the
+    // two differ by a share of the order of the relative move itself. Where
+    // the real moves, counted twice, leave the z a digit more than it needs
+    // (a move below 10^-4 of it), the imaginary ones cannot take that digit
+    // away, and they are skipped: half the work for nearly every frequency
+    // of a file.
+    result.correctDigits = digits(2.0);
+    if (result.correctDigits < kMinCorrectDigits + 1.0) {
+        if (!move(true)) {
+            result.verdict = ZVerdict::BeyondPrecision;
+            result.correctDigits = 0.0;
+            return result;
+        }
+        result.correctDigits = digits(1.0);
+    }
     if (result.correctDigits < kMinCorrectDigits) {
         result.verdict = ZVerdict::BeyondPrecision;
         return result;
