@@ -8,6 +8,7 @@
 #include "Search.h"
 #include "StartUpTwoPort.h"
 #include "When.h"
+#include "WindowTyping.h"
 #include "WorkRunner.h"
 
 #include <QApplication>
@@ -15,9 +16,11 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QLibraryInfo>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -113,6 +116,28 @@ std::vector<std::vector<double>> readBack(const QByteArray& text, std::size_t& i
             return {};
     }
     return columns;
+}
+
+// Saves as a user does: waits until the window system has activated the
+// dialog and its file name box holds the keyboard focus, opens the folder
+// and waits for its listing, then types the name over the one offered and
+// presses Return. The focus comes some time after the dialog shows, and
+// selectFile() leaves a focused box alone: setting the name before then
+// would race it.
+void saveAs(QFileDialog* dialog, const QString& folder, const QString& name)
+{
+    auto* nameBox = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    auto* files = dialog->findChild<QFileSystemModel*>(QStringLiteral("qt_filesystem_model"));
+    QVERIFY(nameBox && files);
+    QVERIFY(QTest::qWaitForWindowActive(dialog));
+    QTRY_COMPARE(QApplication::focusWidget(), nameBox);
+    QSignalSpy loaded(files, &QFileSystemModel::directoryLoaded);
+    dialog->setDirectory(folder);
+    QTRY_VERIFY(std::any_of(loaded.cbegin(), loaded.cend(), [&](const QList<QVariant>& signal) {
+        return QDir(signal.at(0).toString()) == QDir(folder);
+    }));
+    TypeInto(nameBox, name);
+    QTest::keyClick(nameBox, Qt::Key_Return);
 }
 
 // Calls the handler for each modal dialog that opens while it lives; one
@@ -531,9 +556,9 @@ void CsvExportTest::the_file_dialog_asks_for_a_csv_file_and_writes_it()
         if (typed.isEmpty()) {
             dialog->reject();
         } else {
-            dialog->setDirectory(dir.path());
-            dialog->selectFile(typed);
-            QMetaObject::invokeMethod(dialog, "accept"); // a protected slot
+            saveAs(dialog, dir.path(), typed);
+            if (QTest::currentTestFailed())
+                dialog->reject();
         }
     });
 
