@@ -16,6 +16,7 @@
 #include "SmithGeometry.h"
 #include "SpiceNetlist.h"
 #include "StartUpTwoPort.h"
+#include "UnderThreadSanitizer.h"
 #include "When.h"
 #include "WindowTyping.h"
 
@@ -810,6 +811,8 @@ void MatchingDialogTest::ngspice_reads_the_netlist_as_zl_at_carico_and_jx_across
     QFETCH(QString, series);
     QFETCH(int, row);
     QFETCH(int, twoPort);
+    if (kUnderThreadSanitizer)
+        QSKIP("ngspice is another program, which the thread sanitizer cannot follow");
     CircuitState s = startUpTwoPort();
     if (twoPort == 1) { // Im z11 = 0 and z12 z21 real: X* = 0
         s = CircuitState{};

@@ -27,6 +27,7 @@
 #include "SweepChartWindow.h"
 #include "SweepReadout.h"
 #include "TouchstoneFile.h"
+#include "UnderThreadSanitizer.h"
 #include "When.h"
 #include "WindowTyping.h"
 
@@ -85,21 +86,6 @@ const char* const kAmplifier = "! measured amplifier\n"
                                "2.0 0.50 -100 3.0 80 0.07 30 0.40 -70\n";
 
 const char* const kNotSeen = "<not seen>";
-
-// The thread sanitizer takes QProcess's start of a program (a clone that
-// shares this process's memory until the exec) for a fork of a multi-threaded
-// process, and ends this one at its next new thread (oneTBB's, at exit).
-#if defined(__SANITIZE_THREAD__)
-constexpr bool kUnderThreadSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-constexpr bool kUnderThreadSanitizer = true;
-#else
-constexpr bool kUnderThreadSanitizer = false;
-#endif
-#else
-constexpr bool kUnderThreadSanitizer = false;
-#endif
 
 // A number written with "." in the user's regional separator.
 QString regional(QString number)
