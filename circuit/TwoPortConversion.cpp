@@ -139,7 +139,8 @@ std::optional<Matrix> movedZ(TwoPortParameter parameter, const Matrix& n,
 }
 
 // |v| without hypot's care where the squares can neither overflow nor
-// underflow, which is nearly always; with it elsewhere.
+// underflow, which is nearly always; with it elsewhere. For the sizes of
+// moves and errors, where a unit in the last place is of no account.
 double magnitude(Complex v)
 {
     const double largest = std::max(std::fabs(v.real()), std::fabs(v.imag()));
@@ -198,12 +199,15 @@ ZConversion ConvertToZ(TwoPortParameter parameter,
     const double precision = std::max(relativePrecision, DBL_EPSILON);
     double scale = 0.0;
     for (const Complex v : *z)
-        scale = std::max(scale, std::abs(v));
+        scale = std::max(scale, magnitude(v));
     // Each value moved along one axis; false where a move leaves no finite z.
     std::array<double, 4> error{};
+    std::array<double, 4> radii{};
+    for (std::size_t i = 0; i < values.size(); ++i)
+        radii[i] = precision * magnitude(values[i]);
     const auto move = [&](bool imaginary) {
         for (std::size_t i = 0; i < values.size(); ++i) {
-            const double radius = precision * std::abs(values[i]);
+            const double radius = radii[i];
             if (radius == 0.0)
                 continue; // zero is exact
             Matrix moved = values;
@@ -228,13 +232,16 @@ ZConversion ConvertToZ(TwoPortParameter parameter,
     }
     // z is a rational function of each value, so a move along the imaginary
     // axis moves it as far as one along the real axis, to first order; the
-    // two differ by a share of the order of the relative move itself. Where
-    // the real moves, counted twice, leave the z a digit more than it needs
-    // (a move below 10^-4 of it), the imaginary ones cannot take that digit
-    // away, and they are skipped: half the work for nearly every frequency
-    // of a file.
+    // two differ by a share of the order of the move against the distance to
+    // the nearest pole, which is what the digits measure: 10^-3 of it at the
+    // threshold. So the real moves, counted twice, decide, and the imaginary
+    // ones are made only within a quarter of a digit of the threshold: half
+    // the work for nearly every frequency of a file. Not for moves of a few
+    // units in the last place (files of more than 13 digits, exact-looking
+    // values), which the rounding may take away along one axis alone.
     result.correctDigits = digits(2.0);
-    if (result.correctDigits < kMinCorrectDigits + 1.0) {
+    constexpr double kRoundingFree = 1e-13;
+    if (precision < kRoundingFree || std::fabs(result.correctDigits - kMinCorrectDigits) < 0.25) {
         if (!move(true)) {
             result.verdict = ZVerdict::BeyondPrecision;
             result.correctDigits = 0.0;

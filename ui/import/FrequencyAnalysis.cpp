@@ -9,6 +9,9 @@
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
 
+#include <algorithm>
+#include <cstring>
+
 namespace {
 
 TwoPortParameter parameterOf(TouchstoneParameter p)
@@ -49,11 +52,21 @@ std::vector<FrequencyAnalysis> AnalyzeFrequencies(const TouchstoneTwoPort& file,
 {
     const TwoPortParameter parameter = parameterOf(file.parameter);
     const double precision = RelativePrecisionOfDigits(file.significantDigits);
-    // On huge pages: the rows are value-initialised on this thread, and a
-    // large file's would otherwise take a page fault every 4 KiB.
+    // On huge pages, first written on all cores: the rows are
+    // value-initialised on this thread, and a large file's would otherwise
+    // take a page fault every 4 KiB, or the kernel's clearing of every huge
+    // page one after the other (55 to 150 ms for 400 000 rows, against 3 to
+    // 12 ms spread over the cores).
     std::vector<FrequencyAnalysis> rows;
     rows.reserve(file.points.size());
-    AdviseHugePages(rows.data(), file.points.size() * sizeof(FrequencyAnalysis));
+    const std::size_t bytes = file.points.size() * sizeof(FrequencyAnalysis);
+    AdviseHugePages(rows.data(), bytes);
+    constexpr std::size_t kPage = std::size_t{2} << 20;
+    auto* storage = reinterpret_cast<unsigned char*>(rows.data());
+    tbb::parallel_for(std::size_t{0}, (bytes + kPage - 1) / kPage, [&](std::size_t page) {
+        const std::size_t from = page * kPage;
+        std::memset(storage + from, 0, std::min(bytes - from, kPage));
+    });
     rows.resize(file.points.size());
     const auto cancelled = [&progress] {
         return progress.cancel && progress.cancel->load(std::memory_order_relaxed);
