@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// The only complex arithmetic of the program: pairs of doubles.
+// The complex arithmetic of the analysis and the search: pairs of doubles
+// (file conversions, the parts and the Smith chart use std::complex).
 // Both store the real part first, then the imaginary part, each read again
 // through the references. A step that fails throws ArithmeticFault before
 // its result is stored.
