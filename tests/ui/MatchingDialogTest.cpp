@@ -736,12 +736,20 @@ void MatchingDialogTest::the_smith_path_runs_from_r0_along_each_elements_circle_
         QStringList names;
         for (const SmithPoint& point : path.points)
             names << point.name;
-        QStringList expected{"R0", "Zout", "ZL"};
+        QStringList expected{"R0"};
+        if (elements == 2)
+            expected << QStringLiteral("punto intermedio");
+        expected << QStringLiteral("Zout") << QStringLiteral("ZL");
         if (rounded)
             expected << QStringLiteral("ZL con i valori E12");
         QCOMPARE(names, expected);
-        QCOMPARE(path.points[2].value, design.load);
-        QCOMPARE(path.points[1].value, design.outputImpedance);
+        const std::size_t zout = elements == 2 ? 2 : 1;
+        QCOMPARE(path.points[zout].value, design.outputImpedance);
+        QCOMPARE(path.points[zout + 1].value, design.load);
+        // The point between the elements is where the first arc ends.
+        if (elements == 2)
+            QVERIFY(std::abs(*ReflectionOfImpedance(path.points[1].value, r0) -
+                             path.arcs.front().arc.to) < 1e-12);
     }
 }
 

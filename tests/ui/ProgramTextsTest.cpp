@@ -1030,6 +1030,7 @@ void ProgramTextsTest::addMatchingRows() const
     pinned(QStringLiteral(": Smith chart's accessible name"), "Carta di Smith normalizzata a 50 Ω");
     pinned(QStringLiteral(": Smith chart's accessible description"),
            regional("R0 a 1 GHz: Γ = 0.000 ∠ 0.0°\n"
+                    "punto intermedio a 1 GHz: Γ = 0.769 ∠ -39.7°\n"
                     "Zout a 1 GHz: Γ = 0.811 ∠ -65.9°\n"
                     "ZL a 1 GHz: Γ = 0.811 ∠ 65.9°\n"
                     "Arco condensatore in serie: da Γ = 0.000 ∠ 0.0° a Γ = 0.769 ∠ -39.7°\n"

@@ -5,6 +5,7 @@
 #include "SmithGeometry.h"
 
 #include <complex>
+#include <optional>
 
 namespace {
 
@@ -49,12 +50,22 @@ MatchingSmithPath SmithPathOf(const MatchingDesign& design, const PartSet& parts
             path.arcs.push_back({ShuntPartName(parts.shunt.kind), QColor(kShuntColour), *arc});
         return 1.0 / (1.0 / from + Complex{0.0, b});
     };
-    // From R0 towards port 2: the element next to R0 first.
-    if (parts.orientation == NetworkOrientation::ShuntFirst)
-        addShunt(addSeries(start));
-    else if (parts.orientation == NetworkOrientation::SeriesFirst)
-        addSeries(addShunt(start));
+    // From R0 towards port 2: the element next to R0 first, with the point
+    // between the two elements where there are two.
+    std::optional<Complex> between;
+    if (parts.orientation == NetworkOrientation::ShuntFirst) {
+        const Complex middle = addSeries(start);
+        addShunt(middle);
+        between = middle;
+    } else if (parts.orientation == NetworkOrientation::SeriesFirst) {
+        const Complex middle = addShunt(start);
+        addSeries(middle);
+        between = middle;
+    }
     path.points.push_back(point(QStringLiteral("R0"), qRgb(0, 0, 0), start, f));
+    if (between && path.arcs.size() == 2)
+        path.points.push_back(
+            point(QStringLiteral("punto intermedio"), qRgb(90, 90, 90), *between, f));
     path.points.push_back(point(QStringLiteral("Zout"), kOutputColour, design.outputImpedance, f));
     path.points.push_back(point(QStringLiteral("ZL"), kLoadColour, design.load, f,
                                 rounded ? SmithMarker::Ring : SmithMarker::Dot));

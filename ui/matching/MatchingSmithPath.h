@@ -12,7 +12,8 @@
 // R0 (the centre) to the load it presents at f, one arc an element in the
 // order from R0 (a series element along its circle of constant
 // resistance, a shunt one along its circle of constant conductance), the
-// points R0, ZL and Zout of the design and, when the parts are rounded
+// points R0, the one between the two elements, ZL and Zout of the design
+// and, when the parts are rounded
 // ("E24" in valuesName), the load they present, where the path ends.
 struct MatchingSmithPath
 {
