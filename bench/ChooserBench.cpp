@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "AnalyserFile.h"
 #include "FrequencyAnalysis.h"
 #include "FrequencyChooser.h"
 #include "TouchstoneFile.h"
@@ -26,22 +27,6 @@
 
 namespace {
 
-// The analyser export of the Touchstone benchmark: a version 1 S file in MA
-// from 10 MHz to 18 GHz, stable at the low end and not at the high one.
-std::string analyserFile(std::int64_t n)
-{
-    std::string text = "! generated\n# GHz S MA R 50\n";
-    char row[256];
-    for (std::int64_t i = 0; i < n; ++i) {
-        const double f = 0.01 + 18.0 * static_cast<double>(i) / static_cast<double>(n);
-        std::snprintf(row, sizeof row, "%.9g\t%.6g\t%.6g\t%.6g\t%.6g\t%.6g\t%.6g\t%.6g\t%.6g\n", f,
-                      0.9 - 0.3 * f / 18.0, -10.0 * f, 3.2 - f / 10.0, 175.0 - 8.0 * f,
-                      0.006 + f / 1000.0, 86.0 - 3.0 * f, 0.33, -4.4 * f);
-        text += row;
-    }
-    return text;
-}
-
 // The rows of one size, kept across repetitions (10^6 take a few seconds).
 const std::vector<FrequencyAnalysis>& analyzed(std::int64_t n)
 {
@@ -49,7 +34,7 @@ const std::vector<FrequencyAnalysis>& analyzed(std::int64_t n)
     auto found = rows.find(n);
     if (found == rows.end()) {
         rows.clear(); // one size at a time
-        const TouchstoneTwoPort file = ParseTouchstone(analyserFile(n), "bench.s2p");
+        const TouchstoneTwoPort file = ParseTouchstone(AnalyserFile(n), "bench.s2p");
         found = rows.emplace(n, AnalyzeFrequencies(file, 1.0)).first;
     }
     return found->second;

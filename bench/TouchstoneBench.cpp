@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "AnalyserFile.h"
 #include "FrequencyAnalysis.h"
 #include "TouchstoneFile.h"
 
@@ -15,22 +16,6 @@
 #include <vector>
 
 namespace {
-
-// A version 1 S file in MA with n frequencies, six significant digits and
-// tabs, as an analyser writes one: about 80 bytes a row.
-std::string analyserFile(std::int64_t n)
-{
-    std::string text = "! generated\n# GHz S MA R 50\n";
-    char row[256];
-    for (std::int64_t i = 0; i < n; ++i) {
-        const double f = 0.01 + 18.0 * static_cast<double>(i) / static_cast<double>(n);
-        std::snprintf(row, sizeof row, "%.9g\t%.6g\t%.6g\t%.6g\t%.6g\t%.6g\t%.6g\t%.6g\t%.6g\n", f,
-                      0.9 - 0.3 * f / 18.0, -10.0 * f, 3.2 - f / 10.0, 175.0 - 8.0 * f,
-                      0.006 + f / 1000.0, 86.0 - 3.0 * f, 0.33, -4.4 * f);
-        text += row;
-    }
-    return text;
-}
 
 // A version 1 S file in RI with n frequencies in Hz and 13 significant
 // digits, as a simulator writes one: about 170 bytes a row, so 400 000
@@ -175,7 +160,7 @@ void analyzeText(benchmark::State& state)
 // The reader alone: bytes a second over the whole text.
 void parseFile(benchmark::State& state)
 {
-    const std::string text = analyserFile(state.range(0));
+    const std::string text = AnalyserFile(state.range(0));
     for (auto _ : state) {
         TouchstoneTwoPort file = ParseTouchstone(text, "bench.s2p");
         benchmark::DoNotOptimize(file.points.data());
@@ -186,7 +171,7 @@ void parseFile(benchmark::State& state)
 // What the chooser needs of every frequency: z and the exact optimum.
 void analyzeFrequencies(benchmark::State& state)
 {
-    const TouchstoneTwoPort file = ParseTouchstone(analyserFile(state.range(0)), "bench.s2p");
+    const TouchstoneTwoPort file = ParseTouchstone(AnalyserFile(state.range(0)), "bench.s2p");
     for (auto _ : state) {
         std::vector<FrequencyAnalysis> rows = AnalyzeFrequencies(file, 1.0);
         benchmark::DoNotOptimize(rows.data());
