@@ -22,8 +22,8 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 
 namespace {
 
@@ -192,11 +192,15 @@ FrequencyChooser::FrequencyChooser(const std::vector<FrequencyAnalysis>& rows, d
     m_smith = new SmithChart(this);
     m_smith->setObjectName(QStringLiteral("FrequencySmithChart"));
     m_smith->setReference(file ? file->referenceOhm[1] : 50.0);
-    m_smith->setCurves(FrequencySmithCurves(m_rows, file));
+    m_file = file;
     m_tabs->setObjectName(QStringLiteral("FrequencyPlotTabs"));
     m_tabs->setDocumentMode(true);
     m_tabs->addTab(m_plot, QStringLiteral("Pmax e K"));
     m_tabs->addTab(m_smith, QStringLiteral("Carta di Smith"));
+    connect(m_tabs, &QTabWidget::currentChanged, this, [this](int index) {
+        if (m_tabs->widget(index) == m_smith)
+            fillSmithChart();
+    });
 
     auto* splitter = new QSplitter(Qt::Vertical, this);
     splitter->setObjectName(QStringLiteral("FrequencySplitter"));
@@ -269,9 +273,30 @@ void FrequencyChooser::onSelectionChanged()
                        : std::nullopt);
 }
 
-// Each curve's point at the selected row, where it has one.
+SmithChart* FrequencyChooser::smithChart()
+{
+    fillSmithChart();
+    return m_smith;
+}
+
+void FrequencyChooser::fillSmithChart()
+{
+    if (m_smithFilled)
+        return;
+    m_smithFilled = true;
+    m_smith->setCurves(FrequencySmithCurves(m_rows, m_file));
+    const QModelIndexList selected = m_table->selectionModel()->selectedRows();
+    markSmithChart(selected.isEmpty()
+                       ? std::nullopt
+                       : std::optional(static_cast<std::size_t>(selected.front().row())));
+}
+
+// Each curve's point at the selected row, where it has one; until the
+// curves are made, nothing.
 void FrequencyChooser::markSmithChart(std::optional<std::size_t> row)
 {
+    if (!m_smithFilled)
+        return;
     std::vector<SmithPoint> marks;
     if (row) {
         for (const SmithCurve& curve : m_smith->curves()) {

@@ -34,7 +34,9 @@ public:
     // was refused and e = 1 V was used, which the dialog says. file, when
     // given, is the file the rows come from, one point a row: the Smith
     // chart is normalized to its port 2 reference and draws its S11 and S22
-    // (without it, to 50 Ω and only ZL).
+    // (without it, to 50 Ω and only ZL). rows and file must outlive the
+    // chooser: the Smith chart's curves are made from them when its tab is
+    // first shown (10^6 frequencies' curves take a tenth of a second).
     FrequencyChooser(const std::vector<FrequencyAnalysis>& rows, double e, bool eFromBox,
                      const QString& fileName, const TouchstoneTwoPort* file = nullptr,
                      QWidget* parent = nullptr);
@@ -45,7 +47,8 @@ public:
     QTableView* table() const { return m_table; }
     const FrequencyPlot* plot() const { return m_plot; }
     QTabWidget* plotTabs() const { return m_tabs; }
-    SmithChart* smithChart() const { return m_smith; }
+    // The Smith chart, its curves made if they were not yet.
+    SmithChart* smithChart();
 
 private slots:
     void onSelectionChanged();
@@ -53,12 +56,15 @@ private slots:
 
 private:
     void markSmithChart(std::optional<std::size_t> row);
+    void fillSmithChart();
 
     const std::vector<FrequencyAnalysis>& m_rows;
     QTableView* m_table = nullptr;
     FrequencyPlot* m_plot = nullptr;
     QTabWidget* m_tabs = nullptr;
     SmithChart* m_smith = nullptr;
+    const TouchstoneTwoPort* m_file = nullptr;
+    bool m_smithFilled = false;
     QPushButton* m_use = nullptr;
     std::optional<std::size_t> m_chosen;
 };
