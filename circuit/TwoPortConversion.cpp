@@ -2,10 +2,15 @@
 #include "TwoPortConversion.h"
 
 #include <algorithm>
+#include <bit>
 #include <cfloat>
 #include <cmath>
 #include <limits>
 #include <optional>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -149,6 +154,159 @@ double magnitude(Complex v)
     return std::abs(v);
 }
 
+// The four moves of an S matrix's values along one axis side by side, a
+// move a lane (S is what nearly every file holds): movedZ's operations and
+// magnitude's in the same order, so the same bits, the errors added move by
+// move as the scalar loop adds them. Lanes left unmoved add zero, which
+// changes nothing but the sign of a zero. False, with error untouched, where
+// a lane's determinant or difference leaves the range of the plain forms or
+// a lane's z is not finite: the scalar loop then decides.
+//
+// Always inlined into one entry compiled for SSE2 and one for AVX, so no
+// 256-bit vector crosses a call and the ABI warning does not apply (GCC
+// gives it at the file's end, so it is off from here on).
+#pragma GCC diagnostic ignored "-Wpsabi"
+
+#define TREVALO1_LANES [[gnu::always_inline]] inline
+
+using Lanes = double __attribute__((vector_size(32)));
+using LaneBits = std::uint64_t __attribute__((vector_size(32)));
+
+struct ComplexLanes
+{
+    Lanes re;
+    Lanes im;
+};
+
+TREVALO1_LANES ComplexLanes operator+(const ComplexLanes& a, const ComplexLanes& b)
+{
+    return {a.re + b.re, a.im + b.im};
+}
+
+TREVALO1_LANES ComplexLanes operator-(const ComplexLanes& a, const ComplexLanes& b)
+{
+    return {a.re - b.re, a.im - b.im};
+}
+
+TREVALO1_LANES ComplexLanes operator*(const ComplexLanes& a, const ComplexLanes& b)
+{
+    return {a.re * b.re - a.im * b.im, a.re * b.im + a.im * b.re};
+}
+
+TREVALO1_LANES ComplexLanes operator*(double a, const ComplexLanes& b)
+{
+    return {a * b.re, a * b.im};
+}
+
+TREVALO1_LANES Lanes absolute(const Lanes& v)
+{
+    return std::bit_cast<Lanes>(std::bit_cast<LaneBits>(v) & 0x7fffffffffffffffu);
+}
+
+// Whether every lane's larger part lies in (2^-500, 2^500), where the squares
+// neither overflow nor underflow.
+TREVALO1_LANES bool plainRange(const ComplexLanes& v)
+{
+    const Lanes re = absolute(v.re);
+    const Lanes im = absolute(v.im);
+    const Lanes largest = re > im ? re : im;
+    const auto inside = largest > 0x1p-500 && largest < 0x1p500;
+    return (inside[0] & inside[1] & inside[2] & inside[3]) != 0;
+}
+
+// Whether every lane is finite: x - x is 0 only then.
+TREVALO1_LANES bool allFinite(const ComplexLanes& v)
+{
+    const auto finite = (v.re - v.re == 0.0) & (v.im - v.im == 0.0);
+    return (finite[0] & finite[1] & finite[2] & finite[3]) != 0;
+}
+
+TREVALO1_LANES Lanes squareRoot(const Lanes& v)
+{
+#if defined(__SSE2__)
+    const __m128d low = _mm_sqrt_pd(_mm_set_pd(v[1], v[0]));
+    const __m128d high = _mm_sqrt_pd(_mm_set_pd(v[3], v[2]));
+    return Lanes{low[0], low[1], high[0], high[1]};
+#else
+    return Lanes{std::sqrt(v[0]), std::sqrt(v[1]), std::sqrt(v[2]), std::sqrt(v[3])};
+#endif
+}
+
+TREVALO1_LANES bool addMovedErrorsOfSLanes(const Matrix& n, const std::array<double, 4>& radii,
+                                           bool imaginary,
+                                           const std::array<double, 2>& referenceOhm,
+                                           const Matrix& z, std::array<double, 4>& error)
+{
+    const std::array<Lanes, 4> moves{Lanes{radii[0], 0.0, 0.0, 0.0}, Lanes{0.0, radii[1], 0.0, 0.0},
+                                     Lanes{0.0, 0.0, radii[2], 0.0},
+                                     Lanes{0.0, 0.0, 0.0, radii[3]}};
+    std::array<ComplexLanes, 4> s;
+    for (std::size_t i = 0; i < n.size(); ++i) {
+        const Lanes re = Lanes{} + n[i].real();
+        const Lanes im = Lanes{} + n[i].imag();
+        s[i] = imaginary ? ComplexLanes{re, im + moves[i]} : ComplexLanes{re + moves[i], im};
+    }
+    const ComplexLanes one{Lanes{} + 1.0, Lanes{}};
+    const ComplexLanes s12s21 = s[1] * s[2];
+    const ComplexLanes det = (one - s[0]) * (one - s[3]) - s12s21;
+    if (!plainRange(det))
+        return false;
+    const Lanes norm = det.re * det.re + det.im * det.im;
+    const ComplexLanes inverse{det.re / norm, -det.im / norm};
+    const double r1 = referenceOhm[0];
+    const double r2 = referenceOhm[1];
+    const double r12 = std::sqrt(r1) * std::sqrt(r2);
+    const std::array<ComplexLanes, 4> moved{
+        r1 * (((one + s[0]) * (one - s[3]) + s12s21) * inverse), r12 * (2.0 * s[1] * inverse),
+        r12 * (2.0 * s[2] * inverse), r2 * (((one - s[0]) * (one + s[3]) + s12s21) * inverse)};
+    std::array<Lanes, 4> size;
+    for (std::size_t k = 0; k < moved.size(); ++k) {
+        if (!allFinite(moved[k]))
+            return false;
+        const ComplexLanes d{moved[k].re - z[k].real(), moved[k].im - z[k].imag()};
+        if (!plainRange(d))
+            return false;
+        size[k] = squareRoot(d.re * d.re + d.im * d.im);
+    }
+    for (std::size_t i = 0; i < radii.size(); ++i) {
+        if (radii[i] == 0.0)
+            continue; // zero is exact
+        for (std::size_t k = 0; k < error.size(); ++k)
+            error[k] += size[k][static_cast<int>(i)];
+    }
+    return true;
+}
+
+bool addMovedErrorsOfSNarrow(const Matrix& n, const std::array<double, 4>& radii, bool imaginary,
+                             const std::array<double, 2>& referenceOhm, const Matrix& z,
+                             std::array<double, 4>& error)
+{
+    return addMovedErrorsOfSLanes(n, radii, imaginary, referenceOhm, z, error);
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+__attribute__((target("avx"))) bool
+addMovedErrorsOfSWide(const Matrix& n, const std::array<double, 4>& radii, bool imaginary,
+                      const std::array<double, 2>& referenceOhm, const Matrix& z,
+                      std::array<double, 4>& error)
+{
+    return addMovedErrorsOfSLanes(n, radii, imaginary, referenceOhm, z, error);
+}
+#endif
+
+bool addMovedErrorsOfS(const Matrix& n, const std::array<double, 4>& radii, bool imaginary,
+                       const std::array<double, 2>& referenceOhm, const Matrix& z,
+                       std::array<double, 4>& error)
+{
+#if defined(__x86_64__) && defined(__GNUC__)
+    // Checks that the system saves the 256-bit registers too.
+    static const bool wide = __builtin_cpu_supports("avx");
+    if (wide)
+        return addMovedErrorsOfSWide(n, radii, imaginary, referenceOhm, z, error);
+#endif
+    return addMovedErrorsOfSNarrow(n, radii, imaginary, referenceOhm, z, error);
+}
+
 } // namespace
 
 double RelativePrecisionOfDigits(int significantDigits)
@@ -206,6 +364,9 @@ ZConversion ConvertToZ(TwoPortParameter parameter,
     for (std::size_t i = 0; i < values.size(); ++i)
         radii[i] = precision * magnitude(values[i]);
     const auto move = [&](bool imaginary) {
+        if (parameter == TwoPortParameter::S &&
+            addMovedErrorsOfS(values, radii, imaginary, referenceOhm, *z, error))
+            return true;
         for (std::size_t i = 0; i < values.size(); ++i) {
             const double radius = radii[i];
             if (radius == 0.0)

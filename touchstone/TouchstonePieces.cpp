@@ -7,6 +7,7 @@
 #include <tbb/parallel_for.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -95,29 +96,31 @@ TouchstoneTextCheck CheckPieces(std::string_view text, const std::vector<std::si
         const std::size_t begin = starts[k];
         const std::size_t end = k + 1 < starts.size() ? starts[k + 1] : text.size();
         const auto* const bytes = reinterpret_cast<const unsigned char*>(text.data());
-        // The bytes first, a block at a time and without branches, so that
-        // the compiler checks many at once; the first bad one is then looked
-        // for in its block alone. A CR that is not followed by LF ends a line
-        // the way LF does not tell.
+        // The bytes first, a block at a time and without branches, in byte
+        // lanes, so that the compiler checks many at once; the first bad one
+        // is then looked for in its block alone. A CR that is not followed by
+        // LF ends a line the way LF does not tell.
         bool loneCarriageReturn = end > begin && bytes[end - 1] == '\r';
+        const auto badByte = [](std::uint8_t c) {
+            // Controls but the blanks and line breaks (9 to 13), and DEL.
+            return static_cast<std::uint8_t>(
+                static_cast<std::uint8_t>((c < 0x20) & (static_cast<std::uint8_t>(c - 9) > 4)) |
+                static_cast<std::uint8_t>(c == 0x7F));
+        };
         for (std::size_t block = begin; block < end; block += kCancelEvery) {
             if (cancelled(cancel))
                 throw TouchstoneReadCancelled{};
             const std::size_t blockEnd = std::min(end, block + kCancelEvery);
-            unsigned bad = 0;
-            unsigned lone = 0;
-            for (std::size_t i = block; i < blockEnd; ++i) {
-                const unsigned c = bytes[i];
-                // Controls but the blanks and line breaks (9 to 13), and DEL.
-                bad |= static_cast<unsigned>(c < 0x20) & static_cast<unsigned>(c - 9 > 4);
-                bad |= static_cast<unsigned>(c == 0x7F);
+            // Every byte with the one after it, but the piece's last.
+            const std::size_t pairsEnd = std::min(blockEnd, end - 1);
+            std::uint8_t bad = 0;
+            std::uint8_t lone = 0;
+            for (std::size_t i = block; i < pairsEnd; ++i) {
+                bad |= badByte(bytes[i]);
+                lone |= static_cast<std::uint8_t>((bytes[i] == '\r') & (bytes[i + 1] != '\n'));
             }
-            for (std::size_t i = block; i + 1 < blockEnd; ++i)
-                lone |= static_cast<unsigned>(bytes[i] == '\r') &
-                        static_cast<unsigned>(bytes[i + 1] != '\n');
-            if (blockEnd < end)
-                lone |= static_cast<unsigned>(bytes[blockEnd - 1] == '\r') &
-                        static_cast<unsigned>(bytes[blockEnd] != '\n');
+            if (pairsEnd < blockEnd)
+                bad |= badByte(bytes[end - 1]);
             loneCarriageReturn = loneCarriageReturn || lone != 0;
             if (bad != 0) {
                 for (std::size_t i = block; i < blockEnd; ++i) {
