@@ -243,6 +243,29 @@ TEST(TwoPortConversion, copied_z_keeps_the_digits_it_was_given)
     EXPECT_EQ(ConvertToZ(TwoPortParameter::Z, kStartUp, {50, 50}, 0.0).correctDigits, kInf);
 }
 
+// z scales with the references, and its digits are relative: the same near-
+// singular S on references of 1e-200 ohm or 1e200 ohm, where the moves' squares
+// underflow or overflow, keeps the digits it has on 50 ohm; to a thousandth
+// with 17 digits, whose moves of an ulp see the references' own rounding.
+TEST(TwoPortConversion, digits_do_not_depend_on_the_scale_of_the_references)
+{
+    for (const auto& [digits, tolerance] : {std::pair{9, 1e-9}, std::pair{17, 2e-3}}) {
+        const double precision = RelativePrecisionOfDigits(digits);
+        const ZConversion base = ConvertToZ(TwoPortParameter::S, kNearSeries, {50, 50}, precision);
+        ASSERT_EQ(base.verdict, ZVerdict::Available) << digits << " digits";
+        for (const double scale : {1e-200, 1e-160, 1e160, 1e200}) {
+            const ZConversion scaled =
+                ConvertToZ(TwoPortParameter::S, kNearSeries, {50 * scale, 50 * scale}, precision);
+            EXPECT_EQ(scaled.verdict, ZVerdict::Available) << digits << " digits, " << scale;
+            EXPECT_NEAR(scaled.correctDigits, base.correctDigits, tolerance)
+                << digits << " digits, " << scale;
+            for (std::size_t k = 0; k < base.z.size(); ++k)
+                EXPECT_LT(std::abs(scaled.z[k] / scale - base.z[k]), 1e-12 * std::abs(base.z[k]))
+                    << digits << " digits, " << scale << ", z" << k;
+        }
+    }
+}
+
 TEST(RelativePrecisionOfDigits, is_half_a_unit_of_the_last_digit_with_a_six_digit_floor)
 {
     EXPECT_DOUBLE_EQ(RelativePrecisionOfDigits(1), 0.5e-5);
