@@ -29,10 +29,11 @@ bool allFinite(const Matrix& m)
     return std::all_of(m.begin(), m.end(), isFinite);
 }
 
-// The z of the values; nothing when the matrix to invert is exactly singular
-// as computed.
-std::optional<Matrix> toZ(TwoPortParameter parameter, const Matrix& n,
-                          const std::array<double, 2>& referenceOhm)
+// The z of the values, each quotient by the determinant or pivot d taken as
+// quotientsBy(d)(x); nothing when d is exactly zero as computed.
+template <class QuotientsBy>
+std::optional<Matrix> zOf(TwoPortParameter parameter, const Matrix& n,
+                          const std::array<double, 2>& referenceOhm, QuotientsBy quotientsBy)
 {
     const Complex zero(0.0, 0.0);
     const Complex one(1.0, 0.0);
@@ -46,35 +47,46 @@ std::optional<Matrix> toZ(TwoPortParameter parameter, const Matrix& n,
         const Complex det = (one - s11) * (one - s22) - s12s21;
         if (det == zero)
             return std::nullopt;
+        const auto over = quotientsBy(det);
         const double r1 = referenceOhm[0];
         const double r2 = referenceOhm[1];
         // sqrt R1 * sqrt R2, not sqrt(R1 R2): the product may overflow.
         const double r12 = std::sqrt(r1) * std::sqrt(r2);
-        return Matrix{r1 * (((one + s11) * (one - s22) + s12s21) / det), r12 * (2.0 * s12 / det),
-                      r12 * (2.0 * s21 / det), r2 * (((one - s11) * (one + s22) + s12s21) / det)};
+        return Matrix{r1 * over((one + s11) * (one - s22) + s12s21), r12 * over(2.0 * s12),
+                      r12 * over(2.0 * s21), r2 * over((one - s11) * (one + s22) + s12s21)};
     }
     case TwoPortParameter::Y: {
         const Complex det = n[0] * n[3] - n[1] * n[2];
         if (det == zero)
             return std::nullopt;
-        return Matrix{n[3] / det, -n[1] / det, -n[2] / det, n[0] / det};
+        const auto over = quotientsBy(det);
+        return Matrix{over(n[3]), over(-n[1]), over(-n[2]), over(n[0])};
     }
     case TwoPortParameter::H: {
         const Complex h22 = n[3];
         if (h22 == zero)
             return std::nullopt;
-        return Matrix{(n[0] * h22 - n[1] * n[2]) / h22, n[1] / h22, -n[2] / h22, one / h22};
+        const auto over = quotientsBy(h22);
+        return Matrix{over(n[0] * h22 - n[1] * n[2]), over(n[1]), over(-n[2]), over(one)};
     }
     case TwoPortParameter::G: {
         const Complex g11 = n[0];
         if (g11 == zero)
             return std::nullopt;
-        return Matrix{one / g11, -n[1] / g11, n[2] / g11, (g11 * n[3] - n[1] * n[2]) / g11};
+        const auto over = quotientsBy(g11);
+        return Matrix{over(one), over(-n[1]), over(n[2]), over(g11 * n[3] - n[1] * n[2])};
     }
     case TwoPortParameter::Z:
         return n;
     }
     return std::nullopt;
+}
+
+std::optional<Matrix> toZ(TwoPortParameter parameter, const Matrix& n,
+                          const std::array<double, 2>& referenceOhm)
+{
+    return zOf(parameter, n, referenceOhm,
+               [](Complex d) { return [d](Complex x) { return x / d; }; });
 }
 
 // 1 / v as conj(v) / |v|^2 where the square can neither overflow nor
@@ -89,58 +101,18 @@ Complex reciprocal(Complex v)
     return 1.0 / v;
 }
 
-// The z of moved values, only to see how far they move it: the same
-// formulas with one reciprocal of the determinant in place of the quotients
-// by it. They differ from toZ's by rounding alone, far below the moves
-// measured, and take a fraction of the time (every frequency of a file
-// moves eight times).
+// The z of moved values, only to see how far they move it: toZ's formulas
+// with one reciprocal of the determinant in place of the quotients by it.
+// They differ from toZ's by rounding alone, far below the moves measured,
+// and take a fraction of the time (every frequency of a file moves eight
+// times).
 std::optional<Matrix> movedZ(TwoPortParameter parameter, const Matrix& n,
                              const std::array<double, 2>& referenceOhm)
 {
-    const Complex zero(0.0, 0.0);
-    const Complex one(1.0, 0.0);
-    switch (parameter) {
-    case TwoPortParameter::S: {
-        const Complex s11 = n[0], s12 = n[1], s21 = n[2], s22 = n[3];
-        const Complex s12s21 = s12 * s21;
-        const Complex det = (one - s11) * (one - s22) - s12s21;
-        if (det == zero)
-            return std::nullopt;
-        const Complex inverse = reciprocal(det);
-        const double r1 = referenceOhm[0];
-        const double r2 = referenceOhm[1];
-        const double r12 = std::sqrt(r1) * std::sqrt(r2);
-        return Matrix{r1 * (((one + s11) * (one - s22) + s12s21) * inverse),
-                      r12 * (2.0 * s12 * inverse), r12 * (2.0 * s21 * inverse),
-                      r2 * (((one - s11) * (one + s22) + s12s21) * inverse)};
-    }
-    case TwoPortParameter::Y: {
-        const Complex det = n[0] * n[3] - n[1] * n[2];
-        if (det == zero)
-            return std::nullopt;
-        const Complex inverse = reciprocal(det);
-        return Matrix{n[3] * inverse, -n[1] * inverse, -n[2] * inverse, n[0] * inverse};
-    }
-    case TwoPortParameter::H: {
-        const Complex h22 = n[3];
-        if (h22 == zero)
-            return std::nullopt;
-        const Complex inverse = reciprocal(h22);
-        return Matrix{(n[0] * h22 - n[1] * n[2]) * inverse, n[1] * inverse, -n[2] * inverse,
-                      inverse};
-    }
-    case TwoPortParameter::G: {
-        const Complex g11 = n[0];
-        if (g11 == zero)
-            return std::nullopt;
-        const Complex inverse = reciprocal(g11);
-        return Matrix{inverse, -n[1] * inverse, n[2] * inverse,
-                      (g11 * n[3] - n[1] * n[2]) * inverse};
-    }
-    case TwoPortParameter::Z:
-        return n;
-    }
-    return std::nullopt;
+    return zOf(parameter, n, referenceOhm, [](Complex d) {
+        const Complex inverse = reciprocal(d);
+        return [inverse](Complex x) { return x * inverse; };
+    });
 }
 
 // |v| without hypot's care where the squares can neither overflow nor
