@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ImportCommand.h"
 
+#include "AmplifierFile.h"
 #include "CircuitState.h"
 #include "FakeForm.h"
 #include "LocaleGuard.h"
@@ -20,13 +21,6 @@
 namespace {
 
 constexpr std::uint64_t kLotsOfMemory = 1ull << 30;
-
-// An amplifier at three frequencies, version 1 S in MA; 1.5 GHz is in the middle.
-const char* const kAmplifier = "! measured amplifier\n"
-                               "# GHz S MA R 50\n"
-                               "1.0 0.60 -60 4.0 120 0.05 40 0.50 -40\n"
-                               "1.5 0.55 -80 3.5 100 0.06 35 0.45 -55\n"
-                               "2.0 0.50 -100 3.0 80 0.07 30 0.40 -70\n";
 
 // A thru at 1 GHz (no z), the amplifier's 1.5 GHz row after it.
 const char* const kThruThenAmplifier = "# GHz S RI R 50\n"

@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "AmplifierFile.h"
+#include "DialogLookup.h"
 #include "Form1.h"
 #include "FrequencyChooser.h"
 #include "LocaleGuard.h"
@@ -30,12 +32,6 @@
 // (and as the text interface, where there is one), never hidden by another.
 
 namespace {
-
-const char* const kAmplifier = "! measured amplifier\n"
-                               "# GHz S MA R 50\n"
-                               "1.0 0.60 -60 4.0 120 0.05 40 0.50 -40\n"
-                               "1.5 0.55 -80 3.5 100 0.06 35 0.45 -55\n"
-                               "2.0 0.50 -100 3.0 80 0.07 30 0.40 -70\n";
 
 // Where the label is read: the window after a step, or a dialog while it is up.
 enum class Scene {
@@ -94,21 +90,6 @@ Heard hear(QLabel* label)
     if (QAccessibleTextInterface* text = accessible->textInterface())
         heard.text = text->text(0, text->characterCount());
     return heard;
-}
-
-template <typename Dialog> Dialog* activeModal()
-{
-    return qobject_cast<Dialog*>(QApplication::activeModalWidget());
-}
-
-QProgressDialog* visibleProgressDialog()
-{
-    for (QWidget* widget : QApplication::allWidgets()) {
-        auto* dialog = qobject_cast<QProgressDialog*>(widget);
-        if (dialog && dialog->isVisible())
-            return dialog;
-    }
-    return nullptr;
 }
 
 QString regional(QString number)

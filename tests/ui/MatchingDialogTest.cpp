@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "MatchingDialog.h"
 #include "CircuitState.h"
+#include "DialogLookup.h"
 #include "FileSizeLimit.h"
 #include "Form1.h"
 #include "LocaleGuard.h"
@@ -53,11 +54,6 @@ const char* const kAmplifier = "! measured amplifier\n"
                                "1.0 0.60 -60 4.0 120 0.05 40 0.50 -40\n"
                                "1.5 0.55 -80 3.5 100 0.06 35 0.45 -55\n"
                                "2.0 0.50 -100 3.0 80 0.07 30 0.40 -70\n";
-
-template <typename Dialog> Dialog* activeModal()
-{
-    return qobject_cast<Dialog*>(QApplication::activeModalWidget());
-}
 
 template <typename Widget = QWidget> Widget* in(const QWidget* parent, const char* name)
 {

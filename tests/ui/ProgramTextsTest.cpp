@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "AmplifierFile.h"
 #include "AnalysisCommand.h"
 #include "ArithmeticFault.h"
 #include "CsvExport.h"
+#include "DialogLookup.h"
 #include "FakeForm.h"
 #include "FaultMessages.h"
 #include "FileSizeLimit.h"
@@ -19,10 +21,10 @@
 #include "RecordingMessageBox.h"
 #include "SearchCommand.h"
 #include "SearchProgress.h"
-#include "SpiceNetlist.h"
 #include "SmithChart.h"
 #include "SmithGeometry.h"
 #include "SmithText.h"
+#include "SpiceNetlist.h"
 #include "SweepChart.h"
 #include "SweepChartWindow.h"
 #include "SweepReadout.h"
@@ -79,33 +81,12 @@
 
 namespace {
 
-const char* const kAmplifier = "! measured amplifier\n"
-                               "# GHz S MA R 50\n"
-                               "1.0 0.60 -60 4.0 120 0.05 40 0.50 -40\n"
-                               "1.5 0.55 -80 3.5 100 0.06 35 0.45 -55\n"
-                               "2.0 0.50 -100 3.0 80 0.07 30 0.40 -70\n";
-
 const char* const kNotSeen = "<not seen>";
 
 // A number written with "." in the user's regional separator.
 QString regional(QString number)
 {
     return number.replace(u'.', QLocale::system().decimalPoint());
-}
-
-template <typename Dialog> Dialog* activeModal()
-{
-    return qobject_cast<Dialog*>(QApplication::activeModalWidget());
-}
-
-QProgressDialog* visibleProgressDialog()
-{
-    for (QWidget* widget : QApplication::allWidgets()) {
-        auto* dialog = qobject_cast<QProgressDialog*>(widget);
-        if (dialog && dialog->isVisible())
-            return dialog;
-    }
-    return nullptr;
 }
 
 QString accessibleText(QObject* object, QAccessible::Text what)

@@ -1,18 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "AmplifierFile.h"
 #include "CircuitState.h"
+#include "DialogLookup.h"
 #include "ExactOptimum.h"
 #include "Form1.h"
 #include "FrequencyChooser.h"
 #include "FrequencyPlot.h"
 #include "LocaleGuard.h"
 #include "ModalBoxWatcher.h"
-#include "When.h"
 #include "RecordingMessageBox.h"
 #include "ResultFormat.h"
 #include "SearchProgress.h"
 #include "SmithChart.h"
 #include "TouchstoneFile.h"
 #include "TwoPortConversion.h"
+#include "When.h"
 #include "WindowTyping.h"
 
 #include <QAccessible>
@@ -42,15 +44,9 @@
 
 namespace {
 
-const char* const kAmplifier = "! measured amplifier\n"
-                               "# GHz S MA R 50\n"
-                               "1.0 0.60 -60 4.0 120 0.05 40 0.50 -40\n"
-                               "1.5 0.55 -80 3.5 100 0.06 35 0.45 -55\n"
-                               "2.0 0.50 -100 3.0 80 0.07 30 0.40 -70\n";
-
 const QStringList kZBoxes = {"Text1", "Text2", "Text3", "Text4",
                              "Text5", "Text6", "Text7", "Text8"};
-const QStringList kOtherBoxes = {"Text13", "Text9", "Text10", "Text11",
+const QStringList kOtherBoxes = {"Text13", "Text9",  "Text10", "Text11",
                                  "Text12", "Text14", "Text18"};
 
 QStringList texts(const Form1& window, const QStringList& boxes)
@@ -72,11 +68,6 @@ QStringList expectedZTexts(std::size_t row)
     for (const auto& element : z.z)
         result << ShortestFieldText(element.real()) << ShortestFieldText(element.imag());
     return result;
-}
-
-template <typename Dialog> Dialog* activeModal()
-{
-    return qobject_cast<Dialog*>(QApplication::activeModalWidget());
 }
 
 QLabel* zSource(const Form1& window)
