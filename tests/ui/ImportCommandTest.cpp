@@ -9,6 +9,7 @@
 #include "RecordingMessageBox.h"
 #include "TouchstoneFile.h"
 #include "TwoPortConversion.h"
+#include "TwoPortFields.h"
 #include "WorkRunner.h"
 
 #include <QDir>
@@ -306,14 +307,7 @@ void ImportCommandTest::analysis_matches_each_row_alone_and_stops_at_a_cancel()
                                          file.referenceOhm, RelativePrecisionOfDigits(12));
         QCOMPARE(rows[i].frequencyHz, file.points[i].frequencyHz);
         QVERIFY(std::memcmp(&rows[i].conversion.z, &z.z, sizeof z.z) == 0);
-        state.ReZ11 = z.z[0].real();
-        state.ImZ11 = z.z[0].imag();
-        state.ReZ12 = z.z[1].real();
-        state.ImZ12 = z.z[1].imag();
-        state.ReZ21 = z.z[2].real();
-        state.ImZ21 = z.z[2].imag();
-        state.ReZ22 = z.z[3].real();
-        state.ImZ22 = z.z[3].imag();
+        SetTwoPortZ(state, z.z);
         const ExactOptimum alone = ComputeExactOptimum(state);
         QVERIFY(std::memcmp(&rows[i].optimum.maxPower, &alone.maxPower, sizeof(double)) == 0);
         QVERIFY(std::memcmp(&rows[i].optimum.rollettK, &alone.rollettK, sizeof(double)) == 0);

@@ -14,6 +14,7 @@
 #include "SmithChart.h"
 #include "TouchstoneFile.h"
 #include "TwoPortConversion.h"
+#include "TwoPortFields.h"
 #include "When.h"
 #include "WindowTyping.h"
 
@@ -85,14 +86,7 @@ std::complex<double> expectedLoad(std::size_t row)
                    RelativePrecisionOfDigits(file.significantDigits));
     CircuitState state;
     state.E = 1.0;
-    state.ReZ11 = z.z[0].real();
-    state.ImZ11 = z.z[0].imag();
-    state.ReZ12 = z.z[1].real();
-    state.ImZ12 = z.z[1].imag();
-    state.ReZ21 = z.z[2].real();
-    state.ImZ21 = z.z[2].imag();
-    state.ReZ22 = z.z[3].real();
-    state.ImZ22 = z.z[3].imag();
+    SetTwoPortZ(state, z.z);
     const double x = ComputeExactOptimum(state).reactance;
     return std::conj(z.z[3] - z.z[1] * z.z[2] / (z.z[0] + std::complex<double>(0, x)));
 }
