@@ -2,7 +2,6 @@
 #include "TwoPortConversion.h"
 
 #include <algorithm>
-#include <bit>
 #include <cfloat>
 #include <cmath>
 #include <limits>
@@ -136,7 +135,8 @@ double magnitude(Complex v)
 //
 // Always inlined into one entry compiled for SSE2 and one for AVX, so no
 // 256-bit vector crosses a call and the ABI warning does not apply (GCC
-// gives it at the file's end, so it is off from here on).
+// gives it at the file's end, so it is off from here on). Nothing in them
+// may call a function that is not always inlined, whatever the build type.
 #pragma GCC diagnostic ignored "-Wpsabi"
 
 #define TREVALO1_LANES [[gnu::always_inline]] inline
@@ -170,9 +170,11 @@ TREVALO1_LANES ComplexLanes operator*(double a, const ComplexLanes& b)
     return {a * b.re, a * b.im};
 }
 
+// A vector cast, not std::bit_cast: that is a function, left out of line
+// at -O0 and compiled without AVX, so the lanes would cross an ABI.
 TREVALO1_LANES Lanes absolute(const Lanes& v)
 {
-    return std::bit_cast<Lanes>(std::bit_cast<LaneBits>(v) & 0x7fffffffffffffffu);
+    return reinterpret_cast<Lanes>(reinterpret_cast<LaneBits>(v) & 0x7fffffffffffffffu);
 }
 
 // Whether every lane's larger part lies in (2^-500, 2^500), where the squares

@@ -2,12 +2,10 @@
 #pragma once
 
 #include "CircuitState.h"
-
-#include <array>
-#include <complex>
+#include "TwoPort.h"
 
 // The two-port's eight z fields of a record from a matrix z11, z12, z21, z22.
-inline void SetTwoPortZ(CircuitState& s, const std::array<std::complex<double>, 4>& z)
+inline void SetTwoPortZ(CircuitState& s, const ZMatrix& z)
 {
     s.ReZ11 = z[0].real();
     s.ImZ11 = z[0].imag();
@@ -19,13 +17,23 @@ inline void SetTwoPortZ(CircuitState& s, const std::array<std::complex<double>, 
     s.ImZ22 = z[3].imag();
 }
 
+// E and the z of a record, and nothing else.
+inline TwoPort TwoPortOf(const CircuitState& s)
+{
+    return {s.E,
+            {{{s.ReZ11, s.ImZ11}, {s.ReZ12, s.ImZ12}, {s.ReZ21, s.ImZ21}, {s.ReZ22, s.ImZ22}}}};
+}
+
+// E and the z into a record, its other fields untouched.
+inline void SetTwoPort(CircuitState& s, const TwoPort& twoPort)
+{
+    s.E = twoPort.e;
+    SetTwoPortZ(s, twoPort.z);
+}
+
 // E and the z of one record into another, and nothing else: a record of
 // its own for work that must not touch the window's.
 inline void CopyTwoPort(const CircuitState& from, CircuitState& to)
 {
-    to.E = from.E;
-    SetTwoPortZ(to, {{{from.ReZ11, from.ImZ11},
-                      {from.ReZ12, from.ImZ12},
-                      {from.ReZ21, from.ImZ21},
-                      {from.ReZ22, from.ImZ22}}});
+    SetTwoPort(to, TwoPortOf(from));
 }

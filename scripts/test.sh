@@ -3,6 +3,7 @@
 # Builds everything with warnings as errors and runs the whole test suite
 # headless. Exits non-zero on any failure.
 #   test.sh            the release build (preset ci)
+#   test.sh debug      the same at -O0 (preset debug)
 #   test.sh asan-ubsan the same under address and undefined-behaviour sanitizers
 #   test.sh tsan       the threaded suites (circuit, Touchstone, every ui suite) under the
 #                      thread sanitizer; the test preset adds .ci/tsan.supp to TSAN_OPTIONS
