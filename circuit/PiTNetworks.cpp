@@ -56,21 +56,52 @@ Part shuntPart(double susceptance, double omega)
     return {};
 }
 
-// One L section's two elements, as LNetworks finds them.
+// One L section's two elements.
 struct Section
 {
     double x = 0.0; // series reactance
     double b = 0.0; // shunt susceptance
 };
 
-// The sections of one orientation from r0 to load, + root first. A load
-// equal to r0 needs none: one section without parts.
-std::vector<Section> sections(Complex load, double r0, NetworkOrientation orientation)
+// The root of factor * scale, where factor is a difference that rounding
+// may leave a little away from 0 when it is 0: then the root is 0, not the
+// square root of a rounding error. Negative when there is none.
+double rootOf(double factor, double scale)
 {
+    if (std::fabs(factor) <= kRounding)
+        return 0.0;
+    return factor > 0.0 ? std::sqrt(factor * scale) : -1.0;
+}
+
+// As LNetworks: B across the port, then X, then r, presenting load. With
+// YL = GL + jBL, t = BL - B solves t^2 = GL (1 - GL r) / r, and
+// X = -t / (GL^2 + t^2). The + root first.
+std::vector<Section> shuntFirst(Complex load, double r)
+{
+    const Complex admittance = 1.0 / load;
+    const double g = admittance.real();
+    const double t = rootOf(1.0 - g * r, g / r);
+    if (t < 0.0)
+        return {};
     std::vector<Section> found;
-    for (const MatchingNetwork& n : LNetworks(load, r0, 1.0)) {
-        if (n.orientation == orientation || n.orientation == NetworkOrientation::Direct)
-            found.push_back({n.seriesReactance, n.shuntSusceptance});
+    for (const double ts : {t, -t})
+        found.push_back({-ts / (g * g + ts * ts), admittance.imag() - ts});
+    return found;
+}
+
+// As LNetworks: X from the port, then B across r, presenting load:
+// B = +-sqrt(r / RL - 1) / r and X = XL + B r^2 / (1 + (B r)^2).
+std::vector<Section> seriesFirst(Complex load, double r)
+{
+    const double rl = load.real();
+    const double root = rootOf((r - rl) / std::max(r, rl), std::max(r, rl) / rl);
+    if (root < 0.0)
+        return {};
+    std::vector<Section> found;
+    for (const double sign : {1.0, -1.0}) {
+        const double b = sign * root / r;
+        const double br = b * r;
+        found.push_back({load.imag() + b * r * r / (1.0 + br * br), b});
     }
     return found;
 }
@@ -145,11 +176,13 @@ std::vector<ThreeElementNetwork> PiNetworks(Complex load, double r0, double freq
         return networks;
     const double rp = std::norm(load) / load.real();
     const double rv = std::max(r0, rp) / (1.0 + q * q);
+    if (!(rv > 0.0))
+        return networks;
     const double omega = omegaOf(frequencyHz);
     const Complex admittance = 1.0 / load;
     const double admittanceSize = std::fabs(admittance.real()) + std::fabs(admittance.imag());
-    for (const Section& port : sections(load, rv, NetworkOrientation::ShuntFirst)) {
-        for (const Section& end : sections({rv, 0.0}, r0, NetworkOrientation::SeriesFirst)) {
+    for (const Section& port : shuntFirst(load, rv)) {
+        for (const Section& end : seriesFirst({rv, 0.0}, r0)) {
             const double x = snapped(port.x + end.x, std::fabs(port.x) + std::fabs(end.x));
             addDistinct(networks,
                         finished(ThreeElementKind::Pi, {snapped(port.b, admittanceSize), x, end.b},
@@ -165,10 +198,12 @@ std::vector<ThreeElementNetwork> TNetworks(Complex load, double r0, double frequ
     if (!std::isfinite(q) || !(q >= SmallestTQ(load, r0)))
         return networks;
     const double rv = std::min(r0, load.real()) * (1.0 + q * q);
+    if (!std::isfinite(rv))
+        return networks;
     const double omega = omegaOf(frequencyHz);
     const double loadSize = std::fabs(load.real()) + std::fabs(load.imag());
-    for (const Section& port : sections(load, rv, NetworkOrientation::SeriesFirst)) {
-        for (const Section& end : sections({rv, 0.0}, r0, NetworkOrientation::ShuntFirst)) {
+    for (const Section& port : seriesFirst(load, rv)) {
+        for (const Section& end : shuntFirst({rv, 0.0}, r0)) {
             const double b = snapped(port.b + end.b, std::fabs(port.b) + std::fabs(end.b));
             addDistinct(networks, finished(ThreeElementKind::T,
                                            {snapped(port.x, loadSize), b, end.x}, rv, r0, omega));
