@@ -37,6 +37,7 @@ struct TargetCase
     double q;
     std::size_t pi; // networks of each kind
     std::size_t t;
+    int leftOut = 0; // elements 0 within rounding, in the networks of each kind
 };
 
 class NetworksForATargetQ : public testing::TestWithParam<TargetCase>
@@ -46,6 +47,7 @@ class NetworksForATargetQ : public testing::TestWithParam<TargetCase>
 void checkNetworks(const std::vector<ThreeElementNetwork>& networks, const TargetCase& c,
                    ThreeElementKind kind)
 {
+    int leftOut = 0;
     const Complex load = c.load;
     const double rp = std::norm(load) / load.real();
     const double rv = kind == ThreeElementKind::Pi ? std::max(kR0, rp) / (1 + c.q * c.q)
@@ -70,11 +72,14 @@ void checkNetworks(const std::vector<ThreeElementNetwork>& networks, const Targe
         EXPECT_LT(std::fabs(middle(n.path[1]) / rv - 1), 1e-12) << i;
         EXPECT_LT(std::fabs(middle(n.path[2]) / rv - 1), 1e-12) << i;
         EXPECT_DOUBLE_EQ(n.virtualResistance, rv);
-        for (std::size_t k = 0; k < 3; ++k)
+        for (std::size_t k = 0; k < 3; ++k) {
             EXPECT_EQ(n.immittances[k] == 0.0, n.parts[k].kind == PartKind::None) << i << k;
+            leftOut += n.parts[k].kind == PartKind::None;
+        }
         for (std::size_t j = 0; j < i; ++j)
             EXPECT_NE(networks[j].immittances, n.immittances) << j << " repeats as " << i;
     }
+    EXPECT_EQ(leftOut, c.leftOut);
 }
 
 TEST_P(NetworksForATargetQ, rebuilt_from_their_parts_present_the_load_with_the_target_q)
@@ -88,8 +93,12 @@ TEST_P(NetworksForATargetQ, rebuilt_from_their_parts_present_the_load_with_the_t
     checkNetworks(t, c, ThreeElementKind::T);
 }
 
-// At a kind's smallest Q one section has a double root: two networks, or
-// four with one element gone where the load's own Q sets the bound.
+// At a kind's smallest Q one section has a double root: two networks
+// without that section's parts; or, where the load's own Q sets the bound,
+// four of which two lose their element at port 2 (Rv is then RL for Pi and
+// Rp for T, so one sign leaves the load as it is). A load equal to R0 at
+// Q 1 has two Pi networks whose middle reactances cancel: a shunt L and C
+// resonant at f.
 INSTANTIATE_TEST_SUITE_P(
     Table, NetworksForATargetQ,
     testing::Values(TargetCase{"resistance_below_r0", {10.0, -40.0}, 6.0, 4, 4},
@@ -97,12 +106,13 @@ INSTANTIATE_TEST_SUITE_P(
                     TargetCase{"resistance_above_r0_high_q", {200.0, 30.0}, 10.0, 4, 4},
                     TargetCase{"real_load_above_r0", {200.0, 0.0}, 3.0, 4, 4},
                     TargetCase{"real_load_below_r0", {20.0, 0.0}, 5.0, 4, 4},
-                    TargetCase{"load_equal_to_r0", {50.0, 0.0}, 1.0, 4, 4},
+                    TargetCase{"load_equal_to_r0", {50.0, 0.0}, 1.0, 4, 4, 2},
                     TargetCase{"high_q_load", {1.0, 100.0}, 150.0, 4, 4},
                     TargetCase{"high_q_capacitive_load", {0.5, -300.0}, 700.0, 4, 4},
                     TargetCase{"large_load", {5e4, -2e3}, 40.0, 4, 4},
-                    TargetCase{"real_load_at_the_smallest_q", {200.0, 0.0}, std::sqrt(3.0), 2, 2},
-                    TargetCase{"load_q_is_the_smallest", {10.0, 30.0}, 3.0, 4, 4}),
+                    TargetCase{
+                        "real_load_at_the_smallest_q", {200.0, 0.0}, std::sqrt(3.0), 2, 2, 2},
+                    TargetCase{"load_q_is_the_smallest", {10.0, 30.0}, 3.0, 4, 4, 2}),
     [](const testing::TestParamInfo<TargetCase>& row) { return std::string(row.param.name); });
 
 // 200 ohm to 50 ohm at Q 3, worked by hand. Pi: Rv = 200 / 10 = 20; the
