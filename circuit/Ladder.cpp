@@ -57,8 +57,8 @@ bool IsRealizable(const PartNetwork& network)
 
 Complex ElementImpedance(const LadderElement& element, double frequencyHz)
 {
-    const Complex z = SeriesImpedance(element.part, frequencyHz);
-    return element.resistance == 0.0 ? z : z + element.resistance;
+    // Adding 0 leaves an ideal part's bits as they are.
+    return SeriesImpedance(element.part, frequencyHz) + element.resistance;
 }
 
 Complex ElementAdmittance(const LadderElement& element, double frequencyHz)

@@ -17,16 +17,17 @@ namespace {
 // 1 dB down, as a power ratio.
 const double kOneDbDown = std::pow(10.0, -0.1);
 
-// The first offset in log f, and the growth of the steps: a tenth of the
-// offset, but no more than 1 % while within a factor e of f, where a
-// network's features lie; a narrower dip than a step could be stepped over.
-constexpr double kFirstOffset = 1e-7;
+// The first offset in log f, and the steps out: a quarter of the offset,
+// but no more than 1 % of f while within a factor e of it, where a
+// network's features lie. A dip narrower than a step can be stepped over.
+constexpr double kFirstOffset = 1e-6;
+constexpr double kGrowth = 0.25;
 constexpr double kNearOffset = 1.0;
 constexpr double kNearStep = 0.01;
 
 double nextOffset(double u)
 {
-    const double step = 0.1 * u;
+    const double step = kGrowth * u;
     return u + (u < kNearOffset ? std::min(step, kNearStep) : step);
 }
 

@@ -30,8 +30,9 @@ inline constexpr double kBandEdgeTolerance = 1e-12;
 
 // The edges are the first points on either side of f where the power falls
 // to 10^(-1/10) of its value at f: bracketed by steps out from f that grow
-// geometrically in log f (at most 1 % of f while within a factor e of it),
-// then found by TOMS 748 to kBandEdgeTolerance. Throws ArithmeticFault where
+// geometrically in log f, by a quarter of the offset (at most 1 % of f
+// while within a factor e of it), then found by TOMS 748 to
+// kBandEdgeTolerance. A dip narrower than a step can be stepped over. Throws ArithmeticFault where
 // the power with the parts cannot be worked out on the way, or when it is
 // not positive at f.
 NetworkBand MinusOneDbBand(const TwoPort& twoPort, const PartNetwork& network, double frequencyHz);
