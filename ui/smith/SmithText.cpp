@@ -27,14 +27,8 @@ QString SmithVswrText(std::optional<std::complex<double>> gamma)
     const double magnitude = gamma ? std::abs(*gamma) : std::numeric_limits<double>::infinity();
     if (magnitude > 1.0)
         return QStringLiteral("VSWR non definito (|Γ| > 1)");
-    return QStringLiteral("VSWR = %1").arg(FormatVswr(magnitude));
-}
-
-QString SmithGridValueText(double value, bool imaginary)
-{
-    const QString magnitude = FormatPlain(std::fabs(value));
-    const QString sign = value < 0.0 ? QStringLiteral("−") : QString();
-    return imaginary ? sign + QStringLiteral("j") + magnitude : sign + magnitude;
+    const QString vswr = FormatVswr(magnitude);
+    return QStringLiteral("VSWR = %1").arg(vswr.isEmpty() ? QStringLiteral("—") : vswr);
 }
 
 QString SmithParameterValueText(SmithParameter parameter, double value)

@@ -26,9 +26,6 @@ QString SmithReflectionText(std::optional<std::complex<double>> gamma);
 // and the text says so.
 QString SmithVswrText(std::optional<std::complex<double>> gamma);
 
-// A grid line's label: "0,5", "j2", "−j0,5".
-QString SmithGridValueText(double value, bool imaginary);
-
 // What a point belongs to: "1,4 GHz", "X = 37,72 Ω", "X = 38,12 mΩ", or nothing.
 QString SmithParameterValueText(SmithParameter parameter, double value);
 
