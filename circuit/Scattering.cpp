@@ -24,6 +24,16 @@ template <typename Matrix> bool allFinite(const Matrix& m)
     return true;
 }
 
+// |z| as sqrt(|z|²), hypot's answer without its cost wherever |z|² is a
+// normal double; hypot itself where it would overflow or lose digits.
+double magnitude(Complex z)
+{
+    const double n = std::norm(z);
+    if (n >= std::numeric_limits<double>::min() && n <= std::numeric_limits<double>::max())
+        return std::sqrt(n);
+    return std::abs(z);
+}
+
 bool goodReference(double r0)
 {
     return std::isfinite(r0) && r0 > 0.0;
@@ -48,7 +58,7 @@ struct KTerms
 
 KTerms kTerms(const SMatrix& s, Complex delta)
 {
-    return {1.0 - std::norm(s[0]) - std::norm(s[3]) + std::norm(delta), std::abs(s[1] * s[2])};
+    return {1.0 - std::norm(s[0]) - std::norm(s[3]) + std::norm(delta), magnitude(s[1] * s[2])};
 }
 
 // sqrt(N² - 4 P²) = 2 P sqrt(K² - 1), which is also sqrt(B1² - 4|C1|²) and
@@ -69,8 +79,10 @@ std::optional<SMatrix> ScatteringOfZ(const ZMatrix& z, double r0)
     const Complex d = (z[0] + r0) * (z[3] + r0) - feedback;
     if (d == Complex(0.0, 0.0) || !isFinite(d))
         return std::nullopt;
-    const SMatrix s{((z[0] - r0) * (z[3] + r0) - feedback) / d, 2.0 * r0 * z[1] / d,
-                    2.0 * r0 * z[2] / d, ((z[0] + r0) * (z[3] - r0) - feedback) / d};
+    // One quotient, then products: the cheap way through a million frequencies.
+    const Complex inverse = 1.0 / d;
+    const SMatrix s{((z[0] - r0) * (z[3] + r0) - feedback) * inverse, 2.0 * r0 * z[1] * inverse,
+                    2.0 * r0 * z[2] * inverse, ((z[0] + r0) * (z[3] - r0) - feedback) * inverse};
     if (!allFinite(s))
         return std::nullopt;
     return s;
@@ -107,9 +119,9 @@ Stability StabilityOf(const SMatrix& s)
     st.delta = s[0] * s[3] - s[1] * s[2];
     const KTerms t = kTerms(s, st.delta);
     st.k = ratioOrLimit(t.n, 2.0 * t.p);
-    st.mu = ratioOrLimit(1.0 - std::norm(s[0]), std::abs(s[3] - st.delta * std::conj(s[0])) + t.p);
+    st.mu = ratioOrLimit(1.0 - std::norm(s[0]), magnitude(s[3] - st.delta * std::conj(s[0])) + t.p);
     st.muPrime =
-        ratioOrLimit(1.0 - std::norm(s[3]), std::abs(s[0] - st.delta * std::conj(s[3])) + t.p);
+        ratioOrLimit(1.0 - std::norm(s[3]), magnitude(s[0] - st.delta * std::conj(s[3])) + t.p);
     st.unconditionallyStable = st.mu > 1.0;
     return st;
 }
@@ -117,14 +129,14 @@ Stability StabilityOf(const SMatrix& s)
 MaximumGain MaximumGainOf(const SMatrix& s, const Stability& stability)
 {
     MaximumGain gain;
-    const double s21 = std::abs(s[2]);
     if (stability.unconditionallyStable) {
         // K > 1 makes N > 2 P >= 0, so the denominator is positive.
         const KTerms t = kTerms(s, stability.delta);
         gain.kind = GainKind::MaximumAvailable;
-        gain.ratio = 2.0 * s21 * s21 / (t.n + matchRoot(t));
+        gain.ratio = 2.0 * std::norm(s[2]) / (t.n + matchRoot(t));
     } else {
-        const double s12 = std::abs(s[1]);
+        const double s21 = magnitude(s[2]);
+        const double s12 = magnitude(s[1]);
         gain.kind = GainKind::MaximumStable;
         gain.ratio = s21 == 0.0 ? 0.0 : (s12 == 0.0 ? kInf : s21 / s12);
     }
