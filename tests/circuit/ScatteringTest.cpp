@@ -320,10 +320,10 @@ INSTANTIATE_TEST_SUITE_P(
                     MsgCase{"lossless_input", {{{0, 50}, {0, 0}, {300, 0}, {40, 0}}}, kInf}),
     [](const testing::TestParamInfo<MsgCase>& row) { return std::string(row.param.name); });
 
-// GT, GA and GP from S are the powers of the window's analysis: GT is PL
-// over the available E² / (4 Re ZS); GA is PL with the load conjugate to
-// Zout over the same; GP is PL over the input power, the available power
-// of a generator conjugate to Zi.
+// Γin, Γout, GT, GA and GP from S are the window's analysis: Γ of Zi and
+// Zout, and its powers. GT is PL over the available E² / (4 Re ZS); GA is
+// PL with the load conjugate to Zout over the same; GP is PL over the
+// input power, the available power of a generator conjugate to Zi.
 TEST(Scattering, the_power_gains_are_the_analysiss_power_ratios)
 {
     for (const AmplifierCase& c : {CaseNamed("fet_4ghz"), CaseNamed("bipolar_500mhz")}) {
@@ -333,6 +333,8 @@ TEST(Scattering, the_power_gains_are_the_analysiss_power_ratios)
                 const Complex zs = ImpedanceOf(gs, c.r0);
                 const Complex zl = ImpedanceOf(gl, c.r0);
                 const Terminated t = Analyze(c.z, 1.0, zs, zl);
+                EXPECT_LT(std::abs(InputReflection(s, gl) - ReflectionOf(t.zi, c.r0)), 1e-13);
+                EXPECT_LT(std::abs(OutputReflection(s, gs) - ReflectionOf(t.zout, c.r0)), 1e-13);
                 const double pavs = 1.0 / (4.0 * zs.real());
                 EXPECT_NEAR(TransducerGain(s, gs, gl) / (t.power / pavs), 1.0, 1e-12) << c.name;
                 // Where the terminated port has a negative resistance its
