@@ -17,6 +17,14 @@ bool isFinite(Complex z)
     return std::isfinite(z.real()) && std::isfinite(z.imag());
 }
 
+// The pixel that holds v, as floor(v) for any v a view's pixel can have,
+// without a call to the library's floor for each of a million samples.
+std::int64_t cell(double v)
+{
+    const auto truncated = static_cast<std::int64_t>(v);
+    return truncated - static_cast<std::int64_t>(static_cast<double>(truncated) > v);
+}
+
 // Builds the pieces: a vertex a pixel, the piece's last sample kept.
 class PieceBuilder
 {
@@ -29,8 +37,8 @@ public:
     void add(Complex g, std::size_t sample)
     {
         const PixelVertex p{m_map.cx + m_map.scale * g.real(), m_map.cy - m_map.scale * g.imag()};
-        const auto x = static_cast<std::int64_t>(std::floor(p.x));
-        const auto y = static_cast<std::int64_t>(std::floor(p.y));
+        const std::int64_t x = cell(p.x);
+        const std::int64_t y = cell(p.y);
         if (x == m_lastX && y == m_lastY) {
             m_hasTail = true;
             m_tail = p;
