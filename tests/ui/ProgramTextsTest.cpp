@@ -1177,15 +1177,34 @@ void ProgramTextsTest::addDialogRows() const
     addSeenRow(QStringLiteral("file read progress dialog: button"), "Annulla");
     addSeenRow(QStringLiteral("import: messages"), "");
 
-    const QString missing =
-        QDir::toNativeSeparators(m_dir.filePath(QStringLiteral("mancante/immagine.png")));
-    const QString full = QDir::toNativeSeparators(m_dir.filePath(QStringLiteral("immagine.png")));
-    addSeenRow(QStringLiteral("image not created"),
-               QStringLiteral("L'immagine non è stata salvata: impossibile creare il file %1.")
-                   .arg(missing));
-    addSeenRow(QStringLiteral("image not written"),
-               QStringLiteral("L'immagine non è stata salvata: scrittura del file %1 non riuscita.")
-                   .arg(full));
+    // The causes are the system's own words, found by doing the same through
+    // a QSaveFile of the test's.
+    const QString missing = m_dir.filePath(QStringLiteral("mancante/immagine.png"));
+    QSaveFile unopened(missing);
+    const QString notCreated =
+        unopened.open(QIODevice::WriteOnly) ? QStringLiteral("<opened>") : unopened.errorString();
+    QString notWritten;
+    {
+        const FileSizeLimit limit(1024);
+        QSaveFile probe(m_dir.filePath(QStringLiteral("sonda.png")));
+        if (probe.open(QIODevice::WriteOnly)) {
+            // The first write fills the file up to the limit; one after it fails.
+            const QByteArray block(1 << 20, 'x');
+            for (int k = 0; k < 4 && probe.write(block) >= 0; ++k) {
+            }
+            notWritten = probe.errorString();
+            probe.cancelWriting();
+        }
+    }
+    const QString full = m_dir.filePath(QStringLiteral("immagine.png"));
+    addSeenRow(
+        QStringLiteral("image not created"),
+        QStringLiteral("L'immagine non è stata salvata: impossibile creare il file «%1»: %2.")
+            .arg(QDir::toNativeSeparators(missing), notCreated));
+    addSeenRow(
+        QStringLiteral("image not written"),
+        QStringLiteral("L'immagine non è stata salvata: impossibile scrivere il file «%1»: %2.")
+            .arg(QDir::toNativeSeparators(full), notWritten));
 }
 
 void ProgramTextsTest::addChartRows() const
