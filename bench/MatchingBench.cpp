@@ -44,9 +44,7 @@ std::vector<FrequencyAnalysis> frequencies(std::int64_t n)
 
 PartSet designParts()
 {
-    CircuitState s;
-    SetStartUpTwoPort(s);
-    const MatchingDesign design = DesignMatching(s, 1e9, 50.0);
+    const MatchingDesign design = DesignMatching(StartUpTwoPort(), 1e9, 50.0);
     return RoundedParts(PartsOf(design, design.networks.front()), PreferredSeries::E24);
 }
 
@@ -110,8 +108,7 @@ void curveOverFrequency(benchmark::State& state)
 void dialogOpens(benchmark::State& state)
 {
     auto rows = std::make_shared<const std::vector<FrequencyAnalysis>>(frequencies(state.range(0)));
-    CircuitState s;
-    SetStartUpTwoPort(s);
+    const TwoPort s = StartUpTwoPort();
     const MatchingSource source{QStringLiteral("Da banco.s2p a 1 GHz (S, 50 Ω)"), 1e9, 50.0, rows};
     for (auto _ : state) {
         MatchingDialog dialog(s, source);

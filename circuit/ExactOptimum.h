@@ -4,6 +4,7 @@
 #include <cstdint>
 
 struct CircuitState;
+struct TwoPort;
 
 // Whether the sweep's load power has a finite maximum, and if not, why.
 // When several causes hold, the first in this order is given: OutOfRange
@@ -34,8 +35,9 @@ struct ExactOptimum
     double rollettK = 0.0;
 };
 
-// From E and the four z-parameters of the state; reads nothing else and
-// writes nothing.
+// From E and the four z-parameters; the record's other fields are not read,
+// and nothing is written.
+ExactOptimum ComputeExactOptimum(const TwoPort& twoPort);
 ExactOptimum ComputeExactOptimum(const CircuitState& s);
 
 // P(X) of the closed form, for a Bounded optimum; NaN for any other verdict.

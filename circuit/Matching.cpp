@@ -4,6 +4,7 @@
 #include "Analysis.h"
 #include "ArithmeticFault.h"
 #include "CircuitState.h"
+#include "TwoPortFields.h"
 
 #include <cmath>
 #include <limits>
@@ -122,7 +123,7 @@ bool IsRealizable(const Part& part)
     return part.kind == PartKind::None || (part.value > 0.0 && std::isfinite(part.value));
 }
 
-MatchingDesign DesignMatching(const CircuitState& twoPort, double frequencyHz, double r0)
+MatchingDesign DesignMatching(const TwoPort& twoPort, double frequencyHz, double r0)
 {
     MatchingDesign design;
     design.frequencyHz = frequencyHz;
@@ -134,10 +135,11 @@ MatchingDesign DesignMatching(const CircuitState& twoPort, double frequencyHz, d
     // Zout(X*) = z22 - z12 z21 / (z11 + jX*), in the wider type the closed
     // form uses, then rounded once.
     using Wide = std::complex<long double>;
-    const Wide z11{twoPort.ReZ11, twoPort.ImZ11};
-    const Wide z12{twoPort.ReZ12, twoPort.ImZ12};
-    const Wide z21{twoPort.ReZ21, twoPort.ImZ21};
-    const Wide z22{twoPort.ReZ22, twoPort.ImZ22};
+    const auto wide = [](Complex z) { return Wide{z.real(), z.imag()}; };
+    const Wide z11 = wide(twoPort.z[0]);
+    const Wide z12 = wide(twoPort.z[1]);
+    const Wide z21 = wide(twoPort.z[2]);
+    const Wide z22 = wide(twoPort.z[3]);
     const Wide zout = z22 - z12 * z21 / (z11 + Wide{0.0L, design.optimum.reactance});
     design.outputImpedance = {static_cast<double>(zout.real()), static_cast<double>(zout.imag())};
     design.load = std::conj(design.outputImpedance);
@@ -234,6 +236,13 @@ double LoadPowerWithParts(CircuitState& scratch, const PartSet& parts, double fr
     AnalyzeCircuit(scratch);
     ComputeLoadPower(scratch);
     return scratch.P;
+}
+
+double LoadPowerWithParts(const TwoPort& twoPort, const PartSet& parts, double frequencyHz)
+{
+    CircuitState scratch;
+    SetTwoPort(scratch, twoPort);
+    return LoadPowerWithParts(scratch, parts, frequencyHz);
 }
 
 double WorstCaseLoadPower(CircuitState& scratch, const PartSet& parts, double frequencyHz,

@@ -3,6 +3,7 @@
 
 #include "ExactOptimum.h"
 #include "PreferredValues.h"
+#include "TwoPort.h"
 
 #include <array>
 #include <complex>
@@ -70,9 +71,9 @@ struct MatchingDesign
     std::vector<MatchingNetwork> networks;
 };
 
-// From E and the z of the state (nothing else is read), a frequency f > 0
-// in Hz and a load resistance r0 > 0 in ohm.
-MatchingDesign DesignMatching(const CircuitState& twoPort, double frequencyHz, double r0);
+// From E and the z, a frequency f > 0 in Hz and a load resistance r0 > 0
+// in ohm.
+MatchingDesign DesignMatching(const TwoPort& twoPort, double frequencyHz, double r0);
 
 // The networks alone, for a load with Re > 0 and r0 > 0.
 std::vector<MatchingNetwork> LNetworks(std::complex<double> load, double r0, double frequencyHz);
@@ -102,6 +103,8 @@ std::complex<double> PresentedLoad(const PartSet& parts, double frequencyHz);
 // ComputeLoadPower on scratch (its Ze, ZL and results are overwritten).
 // Throws ArithmeticFault where the analysis does.
 double LoadPowerWithParts(CircuitState& scratch, const PartSet& parts, double frequencyHz);
+// The same on a record of its own holding the two-port's E and z at f.
+double LoadPowerWithParts(const TwoPort& twoPort, const PartSet& parts, double frequencyHz);
 
 // The lowest load power over the 2^n corners of the n parts (the generator's
 // and the network's, R0 exact), each part at value * (1 - tolerance) or

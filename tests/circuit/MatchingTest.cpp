@@ -6,6 +6,7 @@
 #include "CircuitState.h"
 #include "ExactOptimum.h"
 #include "StartUpTwoPort.h"
+#include "TwoPortFields.h"
 
 #include <gtest/gtest.h>
 
@@ -137,7 +138,7 @@ TEST(Design, the_start_up_two_port_realizes_the_exact_optimum)
 {
     CircuitState s;
     SetStartUpTwoPort(s);
-    const MatchingDesign d = DesignMatching(s, kF, kR0);
+    const MatchingDesign d = DesignMatching(TwoPortOf(s), kF, kR0);
     const ExactOptimum o = ComputeExactOptimum(s);
     ASSERT_EQ(d.optimum.verdict, OptimumVerdict::Bounded);
     EXPECT_EQ(d.optimum.reactance, o.reactance);
@@ -169,7 +170,7 @@ TEST(Design, no_finite_optimum_gives_no_parts)
     CircuitState s;
     SetStartUpTwoPort(s);
     s.ImZ12 = -6.82; // K < 1
-    const MatchingDesign d = DesignMatching(s, kF, kR0);
+    const MatchingDesign d = DesignMatching(TwoPortOf(s), kF, kR0);
     EXPECT_EQ(d.optimum.verdict, OptimumVerdict::PotentiallyUnstable);
     EXPECT_TRUE(d.networks.empty());
     EXPECT_EQ(d.generator.kind, PartKind::None);
@@ -184,9 +185,9 @@ TEST(Design, x_star_zero_is_a_direct_connection_and_its_sign_picks_the_part)
     s.ReZ12 = 1;
     s.ReZ21 = 20;
     s.ReZ22 = 30;
-    EXPECT_EQ(DesignMatching(s, kF, kR0).generator.kind, PartKind::None);
+    EXPECT_EQ(DesignMatching(TwoPortOf(s), kF, kR0).generator.kind, PartKind::None);
     s.ImZ11 = 5; // X* = -5: a capacitor of 1 / (omega 5)
-    const Part c = DesignMatching(s, kF, kR0).generator;
+    const Part c = DesignMatching(TwoPortOf(s), kF, kR0).generator;
     EXPECT_EQ(c.kind, PartKind::Capacitor);
     EXPECT_DOUBLE_EQ(c.value, 1.0 / (2 * std::numbers::pi * kF * 5));
 }
@@ -195,7 +196,7 @@ TEST(Design, parts_beyond_the_double_range_are_not_realizable)
 {
     CircuitState s;
     SetStartUpTwoPort(s);
-    const MatchingDesign d = DesignMatching(s, 1e-320, kR0);
+    const MatchingDesign d = DesignMatching(TwoPortOf(s), 1e-320, kR0);
     EXPECT_FALSE(IsRealizable(d.generator)); // L = X / omega overflows
     EXPECT_TRUE(IsRealizable(Part{}));
     EXPECT_FALSE(IsRealizable(Part{PartKind::Capacitor, 0.0}));
@@ -208,7 +209,7 @@ TEST(PowerWithParts, rounded_parts_give_the_analysis_power_at_any_frequency)
 {
     CircuitState s;
     SetStartUpTwoPort(s);
-    const MatchingDesign d = DesignMatching(s, kF, kR0);
+    const MatchingDesign d = DesignMatching(TwoPortOf(s), kF, kR0);
     for (const PreferredSeries series : kAllPreferredSeries) {
         for (const MatchingNetwork& n : d.networks) {
             const PartSet rounded = RoundedParts(PartsOf(d, n), series);
@@ -230,7 +231,7 @@ TEST(PowerWithParts, the_worst_tolerance_corner_lies_below_the_exact_parts)
 {
     CircuitState s;
     SetStartUpTwoPort(s);
-    const MatchingDesign d = DesignMatching(s, kF, kR0);
+    const MatchingDesign d = DesignMatching(TwoPortOf(s), kF, kR0);
     const PartSet exact = PartsOf(d, d.networks.front());
     CircuitState scratch = s;
     EXPECT_LT(std::fabs(WorstCaseLoadPower(scratch, exact, kF, 0.0) / d.optimum.maxPower - 1),
@@ -257,7 +258,7 @@ TEST(PowerWithParts, at_zero_hertz_a_series_capacitor_or_shunt_inductor_leaves_n
 {
     CircuitState s;
     SetStartUpTwoPort(s);
-    const MatchingDesign d = DesignMatching(s, kF, kR0);
+    const MatchingDesign d = DesignMatching(TwoPortOf(s), kF, kR0);
     for (const MatchingNetwork& n : d.networks) {
         CircuitState scratch = s;
         const double p = LoadPowerWithParts(scratch, PartsOf(d, n), 0.0);

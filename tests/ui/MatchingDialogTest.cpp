@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "MatchingDialog.h"
-#include "CircuitState.h"
 #include "DialogLookup.h"
 #include "FileSizeLimit.h"
 #include "Form1.h"
@@ -17,6 +16,7 @@
 #include "SmithGeometry.h"
 #include "SpiceNetlist.h"
 #include "StartUpTwoPort.h"
+#include "TwoPort.h"
 #include "UnderThreadSanitizer.h"
 #include "When.h"
 #include "WindowTyping.h"
@@ -60,11 +60,9 @@ template <typename Widget = QWidget> Widget* in(const QWidget* parent, const cha
     return parent->findChild<Widget*>(QString::fromLatin1(name));
 }
 
-CircuitState startUpTwoPort()
+TwoPort startUpTwoPort()
 {
-    CircuitState s;
-    SetStartUpTwoPort(s);
-    return s;
+    return StartUpTwoPort();
 }
 
 // Closes a modal window still up after ten seconds, so that one the test
@@ -91,16 +89,18 @@ private:
 };
 
 // E and the z as the window's boxes hold them, read as the commands read them.
-CircuitState windowTwoPort(const Form1& window)
+TwoPort windowTwoPort(const Form1& window)
 {
-    CircuitState twoPort;
-    const QStringList boxes = {"Text13", "Text1", "Text2", "Text3", "Text4",
-                               "Text5",  "Text6", "Text7", "Text8"};
-    double* fields[] = {&twoPort.E,     &twoPort.ReZ11, &twoPort.ImZ11,
-                        &twoPort.ReZ12, &twoPort.ImZ12, &twoPort.ReZ21,
-                        &twoPort.ImZ21, &twoPort.ReZ22, &twoPort.ImZ22};
-    for (int k = 0; k < boxes.size(); ++k)
-        *fields[k] = ReadNumericField(window.findChild<QLineEdit*>(boxes[k])->text().toStdString());
+    const auto box = [&](const char* name) {
+        return ReadNumericField(
+            window.findChild<QLineEdit*>(QString::fromLatin1(name))->text().toStdString());
+    };
+    TwoPort twoPort;
+    twoPort.e = box("Text13");
+    const char* const boxes[] = {"Text1", "Text2", "Text3", "Text4",
+                                 "Text5", "Text6", "Text7", "Text8"};
+    for (std::size_t k = 0; k < twoPort.z.size(); ++k)
+        twoPort.z[k] = {box(boxes[2 * k]), box(boxes[2 * k + 1])};
     return twoPort;
 }
 
@@ -524,8 +524,8 @@ void MatchingDialogTest::a_bad_frequency_or_r0_is_named_and_shows_no_parts()
 
 void MatchingDialogTest::no_finite_optimum_says_why_in_the_readouts_words()
 {
-    CircuitState unstable = startUpTwoPort();
-    unstable.ImZ12 = -6.82;
+    TwoPort unstable = startUpTwoPort();
+    unstable.z[1].imag(-6.82);
     MatchingDialog dialog(unstable, std::nullopt);
     TypeInto(in<QLineEdit>(&dialog, "MatchingFrequency"), QStringLiteral("1GHz"));
     QCOMPARE(in<QLabel>(&dialog, "MatchingMessage")->text(),
@@ -542,8 +542,8 @@ void MatchingDialogTest::no_finite_optimum_says_why_in_the_readouts_words()
 // number is shown for it.
 void MatchingDialogTest::parts_beyond_the_doubles_are_said_to_be_unrealizable()
 {
-    CircuitState s = startUpTwoPort();
-    s.ImZ11 = -1000;
+    TwoPort s = startUpTwoPort();
+    s.z[0].imag(-1000);
     MatchingDialog dialog(s, std::nullopt);
     TypeInto(in<QLineEdit>(&dialog, "MatchingFrequency"), QStringLiteral("3e-308"));
     QCOMPARE(in<QLabel>(&dialog, "GeneratorElement")->text(),
@@ -568,12 +568,7 @@ void MatchingDialogTest::parts_beyond_the_doubles_are_said_to_be_unrealizable()
 void MatchingDialogTest::a_load_equal_to_r0_needs_no_network()
 {
     // No feedback: Zout = z22 whatever Ze, so ZL = conj(z22) = 50 ohm.
-    CircuitState s;
-    s.E = 1;
-    s.ReZ11 = 10;
-    s.ImZ11 = 5;
-    s.ReZ21 = 100;
-    s.ReZ22 = 50;
+    const TwoPort s{1, {{{10, 5}, {0, 0}, {100, 0}, {50, 0}}}};
     MatchingDialog dialog(s, std::nullopt);
     TypeInto(in<QLineEdit>(&dialog, "MatchingFrequency"), QStringLiteral("100MHz"));
     auto* model = in<QTableView>(&dialog, "NetworkTable")->model();
@@ -699,7 +694,7 @@ void MatchingDialogTest::the_smith_path_runs_from_r0_along_each_elements_circle_
 {
     QFETCH(QString, series);
     QFETCH(double, r0);
-    const CircuitState s = startUpTwoPort();
+    const TwoPort s = startUpTwoPort();
     const bool rounded = series != QStringLiteral("esatti");
     const MatchingDesign design = DesignMatching(s, 1e9, r0);
     QVERIFY(design.networks.size() >= 2);
@@ -817,23 +812,11 @@ void MatchingDialogTest::ngspice_reads_the_netlist_as_zl_at_carico_and_jx_across
     QFETCH(int, twoPort);
     if (kUnderThreadSanitizer)
         QSKIP("ngspice is another program, which the thread sanitizer cannot follow");
-    CircuitState s = startUpTwoPort();
-    if (twoPort == 1) { // Im z11 = 0 and z12 z21 real: X* = 0
-        s = CircuitState{};
-        s.E = 1;
-        s.ReZ11 = 10;
-        s.ReZ12 = 1;
-        s.ReZ21 = 20;
-        s.ReZ22 = 30;
-        s.ImZ22 = 40;
-    } else if (twoPort == 2) { // no feedback, z22 = 50: ZL = R0
-        s = CircuitState{};
-        s.E = 1;
-        s.ReZ11 = 10;
-        s.ImZ11 = 5;
-        s.ReZ21 = 100;
-        s.ReZ22 = 50;
-    }
+    TwoPort s = startUpTwoPort();
+    if (twoPort == 1) // Im z11 = 0 and z12 z21 real: X* = 0
+        s = {1, {{{10, 0}, {1, 0}, {20, 0}, {30, 40}}}};
+    else if (twoPort == 2) // no feedback, z22 = 50: ZL = R0
+        s = {1, {{{10, 5}, {0, 0}, {100, 0}, {50, 0}}}};
     // From the file, as the window takes it: its frequency and R0 = 75 ohm.
     std::optional<MatchingSource> source;
     if (twoPort == 3) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "FrequencyAnalysis.h"
+#include "TwoPort.h"
 
 #include <QString>
 
@@ -29,4 +30,4 @@ struct MatchingSource
 // (the check's cells are the window's state). Then twoPort holds E and the
 // z, and true is returned; nothing else is written.
 bool ReadMatchingTwoPort(FormAccess& form, CircuitState& windowState, MessageBox& box,
-                         CircuitState& twoPort);
+                         TwoPort& twoPort);

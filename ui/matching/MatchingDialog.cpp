@@ -12,7 +12,6 @@
 #include "ResultFormat.h"
 #include "SmithChart.h"
 #include "SpiceNetlist.h"
-#include "TwoPortFields.h"
 
 #include <QClipboard>
 #include <QComboBox>
@@ -60,15 +59,14 @@ QString partText(const Part& part, int digits)
 
 } // namespace
 
-MatchingDialog::MatchingDialog(const CircuitState& twoPort, std::optional<MatchingSource> source,
+MatchingDialog::MatchingDialog(const TwoPort& twoPort, std::optional<MatchingSource> source,
                                QWidget* parent)
-    : QDialog(parent), m_source(std::move(source)), m_ownBox(this), m_box(&m_ownBox),
-      m_chooseNetlistFile(ChooseNetlistFile)
+    : QDialog(parent), m_twoPort(twoPort), m_source(std::move(source)), m_ownBox(this),
+      m_box(&m_ownBox), m_chooseNetlistFile(ChooseNetlistFile)
 {
     setObjectName(QStringLiteral("MatchingDialog"));
     setWindowTitle(QStringLiteral("Rete di adattamento"));
     setMinimumSize(760, 560);
-    CopyTwoPort(twoPort, m_twoPort);
 
     auto* heading = newLabel(
         "MatchingHeading",
@@ -400,7 +398,7 @@ void MatchingDialog::onSelectionChanged()
     }
     const QString name = evaluation.series ? QStringLiteral("P con i valori %1").arg(valuesName())
                                            : QStringLiteral("P con i valori esatti");
-    m_plot->setCurves(EvaluateOverFrequency(m_twoPort.E, *m_source->rows, *parts),
+    m_plot->setCurves(EvaluateOverFrequency(m_twoPort.e, *m_source->rows, *parts),
                       evaluation.design.frequencyHz, name);
 }
 

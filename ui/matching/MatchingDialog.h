@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "CircuitState.h"
 #include "DesignEvaluation.h"
 #include "MatchingCommand.h"
 #include "MessageBox.h"
+#include "TwoPort.h"
 
 #include <QDialog>
 
@@ -36,7 +36,7 @@ class MatchingDialog final : public QDialog
 public:
     // twoPort holds E and the z as read from the window; source is set when
     // a file filled the z boxes.
-    MatchingDialog(const CircuitState& twoPort, std::optional<MatchingSource> source,
+    MatchingDialog(const TwoPort& twoPort, std::optional<MatchingSource> source,
                    QWidget* parent = nullptr);
 
     // Test seams: where export failures are told, and the save dialog.
@@ -67,7 +67,7 @@ private:
     std::optional<PreferredSeries> chosenSeries() const;
     QString valuesName() const;
 
-    CircuitState m_twoPort;
+    TwoPort m_twoPort;
     std::optional<MatchingSource> m_source;
     ModalMessageBox m_ownBox;
     MessageBox* m_box;

@@ -423,7 +423,7 @@ std::optional<MatchingSource> Form1::matchingSource() const
 
 void Form1::onMatchingTriggered()
 {
-    CircuitState twoPort;
+    TwoPort twoPort;
     if (!ReadMatchingTwoPort(*this, m_state, m_messageBox, twoPort))
         return;
     MatchingDialog dialog(twoPort, matchingSource(), this);
