@@ -66,8 +66,10 @@ struct MatchingDesign
     double r0 = 0.0;
     // Ze = jX*: an inductor for X* > 0, a capacitor for X* < 0, none for 0.
     Part generator;
-    // Every L network, shunt-first ones first, each with its + then - root;
-    // a double root gives one network. One Direct network when ZL = R0.
+    // Every distinct L network, shunt-first ones first, each with its + then
+    // - root; a double root gives one network. An element within rounding of
+    // zero is no part, and a network of one part is listed once, under the
+    // orientation that starts with it. One Direct network when ZL = R0.
     std::vector<MatchingNetwork> networks;
 };
 

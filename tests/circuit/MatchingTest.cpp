@@ -10,11 +10,13 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <complex>
 #include <limits>
 #include <numbers>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -74,6 +76,15 @@ TEST_P(NetworksOverLoads, every_network_rebuilt_from_its_parts_presents_the_load
                                          std::fabs(n.path[2].imag()) / n.path[2].real());
         EXPECT_EQ(n.q, steepest);
     }
+    // Each network once: no two with the same parts, to rounding.
+    const auto same = [](const Part& a, const Part& b) {
+        return a.kind == b.kind && std::fabs(a.value - b.value) <= 1e-12 * std::fabs(a.value);
+    };
+    for (std::size_t i = 0; i < networks.size(); ++i)
+        for (std::size_t j = i + 1; j < networks.size(); ++j)
+            EXPECT_FALSE(same(networks[i].series, networks[j].series) &&
+                         same(networks[i].shunt, networks[j].shunt))
+                << i << " and " << j << " for " << c.load;
     if (c.load == Complex(kR0, 0.0)) {
         ASSERT_EQ(networks.size(), 1U);
         EXPECT_EQ(networks[0].orientation, NetworkOrientation::Direct);
@@ -87,14 +98,18 @@ TEST_P(NetworksOverLoads, every_network_rebuilt_from_its_parts_presents_the_load
 }
 
 // GL = 1/R0 and RL = R0 are double roots: one network, with one part only.
+// That part alone is also one root of the other orientation, where it is
+// the same network: RL = R0 gives the lone series X = XL under both, GL =
+// 1/R0 the lone shunt B = BL. It is listed once, under the orientation
+// that starts with it.
 INSTANTIATE_TEST_SUITE_P(
     Table, NetworksOverLoads,
     testing::Values(LoadCase{"resistance_above_r0", {200.0, 30.0}, 2, 0},
                     LoadCase{"resistance_below_r0", {10.0, -40.0}, 2, 2},
-                    LoadCase{"resistance_equal_to_r0", {50.0, 20.0}, 2, 1},
+                    LoadCase{"resistance_equal_to_r0", {50.0, 20.0}, 1, 1},
                     LoadCase{"real_load_above_r0", {100.0, 0.0}, 2, 0},
                     LoadCase{"real_load_below_r0", {20.0, 0.0}, 0, 2},
-                    LoadCase{"conductance_equal_to_1_over_r0", {25.0, 25.0}, 1, 2},
+                    LoadCase{"conductance_equal_to_1_over_r0", {25.0, 25.0}, 1, 1},
                     LoadCase{"load_equal_to_r0", {50.0, 0.0}, 0, 0},
                     LoadCase{"high_q_load", {1.0, 100.0}, 2, 2},
                     LoadCase{"high_q_capacitive_load", {0.5, -300.0}, 2, 2},
@@ -113,6 +128,70 @@ TEST(Networks, a_double_root_leaves_one_part)
     EXPECT_EQ(series.back().series.kind, PartKind::Inductor); // X = XL = 20 ohm
     EXPECT_DOUBLE_EQ(series.back().series.value, 20.0 / (2 * std::numbers::pi * kF));
 }
+
+struct LoneElementCase
+{
+    const char* name;
+    TwoPort twoPort;
+    double frequencyHz;
+    double r0;
+    // The networks expected, in order: orientation, series part, shunt part.
+    std::vector<std::array<int, 3>> networks;
+};
+
+class LoneElementNetworks : public testing::TestWithParam<LoneElementCase>
+{
+};
+
+// A two-port whose ZL has RL = R0 or GL = 1/R0 only to within rounding:
+// the element that vanishes is no part, and the lone element left is listed
+// once, and every network still presents ZL.
+TEST_P(LoneElementNetworks, are_listed_once_without_a_part_of_rounding)
+{
+    const LoneElementCase& c = GetParam();
+    const MatchingDesign d = DesignMatching(c.twoPort, c.frequencyHz, c.r0);
+    ASSERT_EQ(d.optimum.verdict, OptimumVerdict::Bounded);
+    std::vector<std::array<int, 3>> found;
+    for (const MatchingNetwork& n : d.networks) {
+        found.push_back({static_cast<int>(n.orientation), static_cast<int>(n.series.kind),
+                         static_cast<int>(n.shunt.kind)});
+        EXPECT_LT(relativeError(PresentedLoad(PartsOf(d, n), c.frequencyHz), d.load), 1e-14);
+    }
+    EXPECT_EQ(found, c.networks);
+    const double omega = 2 * std::numbers::pi * c.frequencyHz;
+    for (const MatchingNetwork& n : d.networks) {
+        // The lone element is the one ZL asks for: X = XL, or B = Im(1 / ZL).
+        if (n.shunt.kind == PartKind::None) {
+            EXPECT_DOUBLE_EQ(n.series.value, d.load.imag() / omega);
+        }
+        if (n.series.kind == PartKind::None) {
+            EXPECT_DOUBLE_EQ(n.shunt.value, -1.0 / (omega * (1.0 / d.load).imag()));
+        }
+    }
+}
+
+constexpr int kShuntFirst = static_cast<int>(NetworkOrientation::ShuntFirst);
+constexpr int kSeriesFirst = static_cast<int>(NetworkOrientation::SeriesFirst);
+constexpr int kNone = static_cast<int>(PartKind::None);
+constexpr int kL = static_cast<int>(PartKind::Inductor);
+constexpr int kC = static_cast<int>(PartKind::Capacitor);
+
+// No feedback: ZL = conj(z22) = 50 + j61.26 ohm, a 9.750 nH inductor at
+// 1 GHz. The start-up z at 1.5 GHz with R0 = |ZL|^2 / RL: GL = 1/R0 to the
+// last bit, and X = XL + B R0^2 / (1 + (B R0)^2) cancels to 6e-14 ohm.
+INSTANTIATE_TEST_SUITE_P(
+    Table, LoneElementNetworks,
+    testing::Values(LoneElementCase{"series_inductor_alone",
+                                    {1, {{{10, 0}, {0, 0}, {100, 0}, {50, -61.26105674500097}}}},
+                                    1e9,
+                                    50,
+                                    {{kShuntFirst, kC, kL}, {kSeriesFirst, kL, kNone}}},
+                    LoneElementCase{"shunt_inductor_alone",
+                                    StartUpTwoPort(),
+                                    1.5e9,
+                                    1858.7841759001915,
+                                    {{kShuntFirst, kNone, kL}, {kSeriesFirst, kL, kC}}}),
+    [](const testing::TestParamInfo<LoneElementCase>& row) { return std::string(row.param.name); });
 
 // A real load: the textbook Q = sqrt(Rhigh / Rlow - 1) and the parts.
 TEST(Networks, a_real_load_has_the_textbook_q_and_parts)
