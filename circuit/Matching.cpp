@@ -327,3 +327,19 @@ PartSet RoundedParts(const PartSet& parts, PreferredSeries series)
     }
     return rounded;
 }
+
+double StabilityFactor(const TwoPort& twoPort)
+{
+    const ExactOptimum optimum = ComputeExactOptimum(twoPort);
+    if (optimum.hasRollettK)
+        return optimum.rollettK;
+    const double r11 = twoPort.z[0].real();
+    const double r22 = twoPort.z[3].real();
+    const bool finite = std::all_of(twoPort.z.begin(), twoPort.z.end(), [](Complex z) {
+        return std::isfinite(z.real()) && std::isfinite(z.imag());
+    });
+    if (!finite || r11 == 0.0 || r22 == 0.0)
+        return std::numeric_limits<double>::quiet_NaN();
+    constexpr double kInfinity = std::numeric_limits<double>::infinity();
+    return (r11 > 0.0) == (r22 > 0.0) ? kInfinity : -kInfinity;
+}

@@ -118,3 +118,10 @@ double WorstCaseLoadPower(CircuitState& scratch, const PartSet& parts, double fr
 // the given load and stays); a value without one becomes NaN, which
 // IsRealizable refuses.
 PartSet RoundedParts(const PartSet& parts, PreferredSeries series);
+
+// Rollett's K = (2 Re z11 Re z22 - Re(z12 z21)) / |z12 z21| as the formula
+// gives it: the closed form's value where z12 z21 != 0; where z12 z21 = 0,
+// +inf or -inf by the sign of Re z11 Re z22 (a two-port that does not feed
+// back is as stable as its ports), and NaN where that is 0 as well (0 / 0)
+// or an input is not finite.
+double StabilityFactor(const TwoPort& twoPort);

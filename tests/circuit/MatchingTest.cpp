@@ -193,6 +193,49 @@ INSTANTIATE_TEST_SUITE_P(
                                     {{kShuntFirst, kNone, kL}, {kSeriesFirst, kL, kC}}}),
     [](const testing::TestParamInfo<LoneElementCase>& row) { return std::string(row.param.name); });
 
+struct StabilityCase
+{
+    const char* name;
+    TwoPort twoPort;
+    double k;
+};
+
+class StabilityFactorOf : public testing::TestWithParam<StabilityCase>
+{
+};
+
+// K = (2 r11 r22 - Re(z12 z21)) / |z12 z21|, worked by hand.
+TEST_P(StabilityFactorOf, follows_the_formula_where_z12_z21_is_zero_too)
+{
+    const StabilityCase& c = GetParam();
+    const double k = StabilityFactor(c.twoPort);
+    if (std::isnan(c.k)) {
+        EXPECT_TRUE(std::isnan(k)) << k;
+    } else if (std::isinf(c.k)) {
+        EXPECT_EQ(k, c.k);
+    } else {
+        EXPECT_NEAR(k, c.k, 1e-15 * std::fabs(c.k)) << k;
+    }
+}
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, StabilityFactorOf,
+    testing::Values(
+        // (2 + 2e6) / 2e6
+        StabilityCase{"just_above_1", {1, {{{1, 0}, {1, 0}, {-2e6, 0}, {1, 0}}}}, 1.000001},
+        // (2 * 2 * 3 - 5) / 5
+        StabilityCase{"feedback", {1, {{{2, 9}, {1, 2}, {1, -2}, {3, -4}}}}, 1.4},
+        StabilityCase{"no_feedback", {1, {{{10, 5}, {0, 0}, {100, 0}, {50, 0}}}}, kInf},
+        StabilityCase{"no_transfer_either_way", {1, {{{10, 5}, {0, 0}, {0, 0}, {50, 0}}}}, kInf},
+        StabilityCase{
+            "no_feedback_negative_r22", {1, {{{10, 5}, {0, 0}, {100, 0}, {-50, 0}}}}, -kInf},
+        StabilityCase{"no_feedback_lossless_port_1",
+                      {1, {{{0, 5}, {0, 0}, {100, 0}, {50, 0}}}},
+                      std::numeric_limits<double>::quiet_NaN()}),
+    [](const testing::TestParamInfo<StabilityCase>& row) { return std::string(row.param.name); });
+
 // A real load: the textbook Q = sqrt(Rhigh / Rlow - 1) and the parts.
 TEST(Networks, a_real_load_has_the_textbook_q_and_parts)
 {

@@ -185,6 +185,8 @@ private slots:
     void a_bad_frequency_or_r0_is_named_and_shows_no_parts_data();
     void a_bad_frequency_or_r0_is_named_and_shows_no_parts();
     void no_finite_optimum_says_why_in_the_readouts_words();
+    void k_reads_as_above_or_below_1_infinite_or_undefined_data();
+    void k_reads_as_above_or_below_1_infinite_or_undefined();
     void parts_beyond_the_doubles_are_said_to_be_unrealizable();
     void a_load_equal_to_r0_needs_no_network();
     void every_number_gives_its_exact_figure_to_screen_readers();
@@ -536,6 +538,47 @@ void MatchingDialogTest::no_finite_optimum_says_why_in_the_readouts_words()
     QVERIFY(!in<QPushButton>(&dialog, "ExportNetlistButton")->isEnabled());
     // K itself is known, and below 1.
     QVERIFY(!in<QLabel>(&dialog, "OptimumRollettK")->text().startsWith(u'—'));
+}
+
+void MatchingDialogTest::k_reads_as_above_or_below_1_infinite_or_undefined_data()
+{
+    QTest::addColumn<int>("twoPort");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("exact");
+    QTest::addColumn<bool>("parts");
+    // K = (2 r11 r22 - Re(z12 z21)) / |z12 z21|: (2 + 2e6) / 2e6, and
+    // (2 - 1.0000001) / 1.0000001 = 0.99999980000002.
+    QTest::newRow("just above 1") << 0 << "1.000001"
+                                  << "1.000001" << true;
+    QTest::newRow("just below 1") << 1 << "0.9999998"
+                                  << "0.9999998" << false;
+    QTest::newRow("no feedback") << 2 << "∞"
+                                 << "K è infinito: z12·z21 è nullo o trascurabile rispetto a "
+                                    "2·Re(z11)·Re(z22)."
+                                 << true;
+    QTest::newRow("no feedback, lossless port 1")
+        << 3 << "—"
+        << "K non è definito: z12·z21 = 0 e Re(z11)·Re(z22) = 0." << false;
+}
+
+void MatchingDialogTest::k_reads_as_above_or_below_1_infinite_or_undefined()
+{
+    QFETCH(int, twoPort);
+    QFETCH(QString, text);
+    QFETCH(QString, exact);
+    QFETCH(bool, parts);
+    const TwoPort twoPorts[] = {
+        {1, {{{1, 0}, {1, 0}, {-2e6, 0}, {1, 0}}}},
+        {1, {{{1, 0}, {1, 0}, {1.0000001, 0}, {1, 0}}}},
+        {1, {{{10, 5}, {0, 0}, {100, 0}, {60, 20}}}},
+        {1, {{{0, 5}, {0, 0}, {100, 0}, {60, 20}}}},
+    };
+    MatchingDialog dialog(twoPorts[twoPort], std::nullopt);
+    TypeInto(in<QLineEdit>(&dialog, "MatchingFrequency"), QStringLiteral("1GHz"));
+    auto* k = in<QLabel>(&dialog, "OptimumRollettK");
+    QCOMPARE(k->text(), QString(text).replace(u'.', QLocale::system().decimalPoint()));
+    QVERIFY2(k->accessibleDescription().startsWith(exact), qPrintable(k->accessibleDescription()));
+    QCOMPARE(in<QTableView>(&dialog, "NetworkTable")->model()->rowCount() > 0, parts);
 }
 
 // At 3e-308 Hz, L = X* / omega of X* near 1 kohm leaves the doubles: no

@@ -12,6 +12,7 @@
 #include "ResultFormat.h"
 #include "SmithChart.h"
 #include "SpiceNetlist.h"
+#include "StabilityFactorText.h"
 
 #include <QClipboard>
 #include <QComboBox>
@@ -274,10 +275,8 @@ void MatchingDialog::recompute()
         for (QLabel* label : {m_reactance, m_load, m_maxPower})
             setValue(label, QStringLiteral("—"), QString());
     }
-    if (optimum.hasRollettK && std::isfinite(optimum.rollettK))
-        setValue(m_rollettK, FormatPlain(optimum.rollettK), ShortestRoundTrip(optimum.rollettK));
-    else
-        setValue(m_rollettK, QStringLiteral("—"), QString());
+    const double k = StabilityFactor(m_twoPort);
+    setValue(m_rollettK, StabilityFactorText(k), StabilityFactorExact(k));
 
     if (!bounded || design.optimum.verdict != OptimumVerdict::Bounded) {
         showNoParts(NoFiniteOptimumReason(design.optimum.verdict) +
