@@ -32,6 +32,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -179,6 +180,9 @@ private slots:
     void the_shortcut_is_no_standard_key();
     void a_file_starts_it_at_its_frequency_and_port_2_reference_with_the_power_plot();
     void a_z_box_edited_by_hand_drops_the_file();
+    void a_frequency_the_file_lists_takes_its_z_there_and_says_so();
+    void a_frequency_the_file_does_not_list_is_refused_as_the_command_line_does_data();
+    void a_frequency_the_file_does_not_list_is_refused_as_the_command_line_does();
     void a_refused_box_gets_its_own_message_and_no_dialog_opens_data();
     void a_refused_box_gets_its_own_message_and_no_dialog_opens();
     void by_keyboard_the_parts_follow_every_input();
@@ -361,6 +365,130 @@ void MatchingDialogTest::a_z_box_edited_by_hand_drops_the_file()
     QCOMPARE(r0, QStringLiteral("50"));
     QVERIFY(!hasPlot);
     QCOMPARE(watchdog.fired, QString());
+}
+
+// The texts of the window's z boxes and its source label.
+QStringList windowTexts(const Form1& window)
+{
+    QStringList texts;
+    for (const char* name :
+         {"Text1", "Text2", "Text3", "Text4", "Text5", "Text6", "Text7", "Text8", "Text13"})
+        texts << window.findChild<QLineEdit*>(QString::fromLatin1(name))->text();
+    texts << window.findChild<QLabel*>(QStringLiteral("ZSourceLabel"))->text();
+    return texts;
+}
+
+// Opened at 1.5 GHz, typed 2 GHz: the design is the one a window that
+// imported the file at 2 GHz gets, to the bit, and the dialog says where
+// its z come from; the window is left as it was.
+void MatchingDialogTest::a_frequency_the_file_lists_takes_its_z_there_and_says_so()
+{
+    Form1 window;
+    Form1 at2GHz;
+    {
+        ModalBoxWatcher watcher;
+        window.openFile(m_path, QStringLiteral("1.5GHz"));
+        at2GHz.openFile(m_path, QStringLiteral("2GHz"));
+        QCOMPARE(watcher.texts(), QStringList{});
+    }
+    const QStringList before = windowTexts(window);
+    MatchingDialog dialog(windowTwoPort(window), window.matchingSource());
+    MatchingDialog reference(windowTwoPort(at2GHz), at2GHz.matchingSource());
+    const MatchingDesign& expected = reference.evaluation().design;
+    QCOMPARE(in<QLabel>(&dialog, "MatchingSource")->text(),
+             QStringLiteral("Parametri z: ") + window.matchingSource()->description);
+    // 2 GHz, and a hair from it: the file's 2 GHz.
+    for (const char* typed : {"2GHz", "2.000000001 GHz"}) {
+        TypeInto(in<QLineEdit>(&dialog, "MatchingFrequency"), QString::fromLatin1(typed));
+        const MatchingDesign& design = dialog.evaluation().design;
+        QCOMPARE(design.frequencyHz, 2e9);
+        QVERIFY(design.optimum.reactance == expected.optimum.reactance);
+        QVERIFY(design.optimum.maxPower == expected.optimum.maxPower);
+        QVERIFY(design.load == expected.load);
+        QCOMPARE(dialog.evaluation().networks.size(), reference.evaluation().networks.size());
+        for (std::size_t k = 0; k < design.networks.size(); ++k)
+            QVERIFY(design.networks[k].series.value == expected.networks[k].series.value &&
+                    design.networks[k].shunt.value == expected.networks[k].shunt.value);
+        QCOMPARE(in<QLabel>(&dialog, "OptimumPower")->text(),
+                 in<QLabel>(&reference, "OptimumPower")->text());
+        QCOMPARE(in<QLabel>(&dialog, "OptimumRollettK")->text(),
+                 in<QLabel>(&reference, "OptimumRollettK")->text());
+        QCOMPARE(in<QLabel>(&dialog, "MatchingMessage")->text(), QString());
+        QCOMPARE(in<QLabel>(&dialog, "MatchingSource")->text(),
+                 QStringLiteral("Parametri z: Da amplificatore.s2p a 2 GHz (S, 75 Ω)"));
+        QCOMPARE(dialog.powerPlot()->markerFrequencyHz(), 2e9);
+        QCOMPARE(dialog.partsListText().split(u'\n')[1],
+                 QStringLiteral("Parametri z: ") + at2GHz.matchingSource()->description);
+    }
+    QCOMPARE(windowTexts(window), before);
+}
+
+void MatchingDialogTest::
+    a_frequency_the_file_does_not_list_is_refused_as_the_command_line_does_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("message"); // with "." for the decimal separator
+    QTest::newRow("between two") << "1.7GHz"
+                                 << "Il file «amplificatore.s2p» non contiene la frequenza 1.7 "
+                                    "GHz. Le frequenze più vicine sono 1.5 GHz e 2 GHz.";
+    QTest::newRow("above them all") << "3e9"
+                                    << "Il file «amplificatore.s2p» non contiene la frequenza 3 "
+                                       "GHz. La frequenza più vicina è 2.0001 GHz.";
+    QTest::newRow("1e-5 off") << "2.00002GHz"
+                              << "Il file «amplificatore.s2p» non contiene la frequenza "
+                                 "2.00002 GHz. Le frequenze più vicine sono 2 GHz e 2.0001 GHz.";
+    QTest::newRow("listed without z") << "1.2GHz"
+                                      << "A 1.2 GHz il file «amplificatore.s2p» non dà parametri "
+                                         "z: la matrice da invertire è singolare.";
+}
+
+void MatchingDialogTest::a_frequency_the_file_does_not_list_is_refused_as_the_command_line_does()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
+    // The amplifier with a point that has no z (S11 = 1, I - S singular)
+    // and one just above 2 GHz.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("amplificatore.s2p"));
+    {
+        QFile file(path);
+        QString text = QString::fromLatin1(kAmplifier);
+        text.insert(text.indexOf(QStringLiteral("1.5 ")), QStringLiteral("1.2 1 0 0 0 0 0 0 0\n"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(text.toLatin1() + "2.0001 0.50 -100 3.0 80 0.07 30 0.40 -70\n");
+    }
+    Form1 window;
+    QStringList commandLine;
+    {
+        ModalBoxWatcher watcher;
+        window.openFile(path, QStringLiteral("1.5GHz"));
+        QCOMPARE(watcher.texts(), QStringList{});
+        Form1 other;
+        other.openFile(path, typed);
+        commandLine = watcher.texts();
+    }
+    const QStringList before = windowTexts(window);
+    MatchingDialog dialog(windowTwoPort(window), window.matchingSource());
+    QVERIFY(dialog.evaluation().networks.size() > 0);
+    TypeInto(in<QLineEdit>(&dialog, "MatchingFrequency"), typed);
+    const QString shown = in<QLabel>(&dialog, "MatchingMessage")->text();
+    QCOMPARE(QStringList{shown}, commandLine);
+    // The decimal points of the numbers are the region's.
+    message.replace(QRegularExpression(QStringLiteral("(\\d)\\.(\\d)")),
+                    QStringLiteral("\\1") + QLocale::system().decimalPoint() +
+                        QStringLiteral("\\2"));
+    QCOMPARE(shown, message);
+    QCOMPARE(in<QTableView>(&dialog, "NetworkTable")->model()->rowCount(), 0);
+    for (const char* value : {"OptimumReactance", "OptimumLoad", "OptimumPower", "OptimumRollettK"})
+        QCOMPARE(in<QLabel>(&dialog, value)->text(), QStringLiteral("—"));
+    QVERIFY(!in<QPushButton>(&dialog, "CopyPartsButton")->isEnabled());
+    QVERIFY(!in<QPushButton>(&dialog, "ExportNetlistButton")->isEnabled());
+    QVERIFY(dialog.smithChart()->points().empty());
+    QCOMPARE(windowTexts(window), before);
+    // Back to a listed one, the parts are back.
+    TypeInto(in<QLineEdit>(&dialog, "MatchingFrequency"), QStringLiteral("1GHz"));
+    QCOMPARE(in<QLabel>(&dialog, "MatchingMessage")->text(), QString());
+    QVERIFY(in<QTableView>(&dialog, "NetworkTable")->model()->rowCount() > 0);
 }
 
 void MatchingDialogTest::a_refused_box_gets_its_own_message_and_no_dialog_opens_data()

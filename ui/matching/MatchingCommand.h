@@ -15,14 +15,17 @@ class FormAccess;
 class MessageBox;
 
 // Where the z came from when a file filled the boxes: what the dialog
-// starts with (the file's frequency and port 2's reference) and the file's
-// frequencies for the power over frequency.
+// starts with (the file's frequency and port 2's reference), and the
+// file's frequencies, for the z at another of them and the power over
+// frequency.
 struct MatchingSource
 {
     QString description; // the source label's text
     double frequencyHz = 0.0;
     double referenceOhm = 50.0;
     std::shared_ptr<const std::vector<FrequencyAnalysis>> rows;
+    QString fileName;
+    QString sourceKind; // the label's words for the parameters, "S, 50 Ω"
 };
 
 // The first step of "Rete di adattamento": Text13 and Text1..Text8 checked

@@ -75,6 +75,9 @@ MatchingDialog::MatchingDialog(const TwoPort& twoPort, std::optional<MatchingSou
                        "senza perdite che fa vedere ZL alla porta 2 a partire dal carico R0."),
         this);
     heading->setWordWrap(true);
+    // Where the z come from, at the frequency the parts are for.
+    m_sourceLine = newLabel("MatchingSource", QString(), this);
+    m_sourceLine->setWordWrap(true);
 
     // The inputs: each field named by its label, for a screen reader too.
     m_frequency = new QLineEdit(this);
@@ -154,6 +157,7 @@ MatchingDialog::MatchingDialog(const TwoPort& twoPort, std::optional<MatchingSou
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(heading);
+    layout->addWidget(m_sourceLine);
     layout->addLayout(inputs);
     layout->addWidget(m_message);
     layout->addLayout(values);
@@ -256,13 +260,24 @@ void MatchingDialog::showNoParts(const QString& message)
 
 void MatchingDialog::recompute()
 {
-    // The optimum needs neither f nor R0: it stands whatever they hold.
-    const ExactOptimum optimum = ComputeExactOptimum(m_twoPort);
-    const bool bounded = optimum.verdict == OptimumVerdict::Bounded;
     const FieldReading frequency = ReadDesignFrequency(m_frequency->text());
     const FieldReading r0 = ReadLoadResistance(m_r0->text());
+    const DesignTwoPort at = TwoPortAtFrequency(m_twoPort, m_source, frequency);
+    m_sourceText = at.source;
+    m_sourceLine->setText(QStringLiteral("Parametri z: ") + at.source);
+    if (!at.twoPort) {
+        // A file's z belong to its frequencies: without one, none are shown.
+        for (QLabel* label : {m_reactance, m_load, m_maxPower, m_rollettK})
+            setValue(label, QStringLiteral("—"), QString());
+        showNoParts(at.problem);
+        return;
+    }
+    const TwoPort& twoPort = *at.twoPort;
+    // Typed z need neither f nor R0 for the optimum: it stands whatever they hold.
+    const ExactOptimum optimum = ComputeExactOptimum(twoPort);
+    const bool bounded = optimum.verdict == OptimumVerdict::Bounded;
     // Without f or R0 a design still gives X*, ZL and Pmax.
-    const DesignEvaluation evaluation = EvaluateDesign(m_twoPort, frequency.value.value_or(1.0),
+    const DesignEvaluation evaluation = EvaluateDesign(twoPort, at.frequencyHz.value_or(1.0),
                                                        r0.value.value_or(50.0), chosenSeries());
     const MatchingDesign& design = evaluation.design;
     if (design.optimum.verdict == OptimumVerdict::Bounded) {
@@ -275,7 +290,7 @@ void MatchingDialog::recompute()
         for (QLabel* label : {m_reactance, m_load, m_maxPower})
             setValue(label, QStringLiteral("—"), QString());
     }
-    const double k = StabilityFactor(m_twoPort);
+    const double k = StabilityFactor(twoPort);
     setValue(m_rollettK, StabilityFactorText(k), StabilityFactorExact(k));
 
     if (!bounded || design.optimum.verdict != OptimumVerdict::Bounded) {
@@ -285,8 +300,8 @@ void MatchingDialog::recompute()
                          : QStringLiteral(": non c'è un ottimo da realizzare con i componenti.")));
         return;
     }
-    if (!frequency.value) {
-        showNoParts(frequency.problem);
+    if (!at.frequencyHz) {
+        showNoParts(at.problem);
         return;
     }
     if (!r0.value) {
@@ -415,7 +430,7 @@ QString MatchingDialog::partsListText() const
     lines << QStringLiteral("Rete di adattamento a %1, R0 = %2 (valori %3)")
                  .arg(frequency, FormatSi(design.r0, "Ω"), valuesName());
     if (m_source)
-        lines << QStringLiteral("Parametri z: %1").arg(m_source->description);
+        lines << QStringLiteral("Parametri z: %1").arg(m_sourceText);
     lines << QStringLiteral("Ottimo: X* = %1, ZL = %2, Pmax = %3")
                  .arg(FormatSi(design.optimum.reactance, "Ω"), FormatImpedance(design.load),
                       FormatSi(design.optimum.maxPower, "W"));
@@ -467,7 +482,7 @@ void MatchingDialog::onExportClicked()
         return;
     const MatchingDesign& design = m_model->evaluation().design;
     NetlistNotes notes;
-    notes.source = m_source ? m_source->description : QStringLiteral("scritti nella finestra");
+    notes.source = m_sourceText;
     notes.frequencyHz = design.frequencyHz;
     notes.r0 = design.r0;
     notes.reactance = design.optimum.reactance;

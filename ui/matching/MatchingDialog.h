@@ -73,6 +73,9 @@ private:
     MessageBox* m_box;
     std::function<QString(QWidget*)> m_chooseNetlistFile;
 
+    QString m_sourceText; // where the shown z come from
+
+    QLabel* m_sourceLine = nullptr;
     QLineEdit* m_frequency = nullptr;
     QLineEdit* m_r0 = nullptr;
     QComboBox* m_series = nullptr;
