@@ -194,6 +194,8 @@ private slots:
     void parts_beyond_the_doubles_are_said_to_be_unrealizable();
     void a_load_equal_to_r0_needs_no_network();
     void every_number_gives_its_exact_figure_to_screen_readers();
+    void each_value_follows_its_caption_and_each_message_is_its_fields();
+    void the_series_box_says_its_series();
     void the_plot_shows_the_selected_rows_parts_as_the_table();
     void copy_puts_the_parts_list_on_the_clipboard();
     void the_smith_path_runs_from_r0_along_each_elements_circle_to_the_load_data();
@@ -565,6 +567,12 @@ void MatchingDialogTest::by_keyboard_the_parts_follow_every_input()
              QStringLiteral("P peggiore (±5 %)"));
     QVERIFY(in<QLabel>(&dialog, "GeneratorElement")->text().contains(" (E24: "));
 
+    // The values, each after its caption, then the table.
+    for (const char* value : {"OptimumReactance", "OptimumLoad", "OptimumPower", "OptimumRollettK",
+                              "GeneratorElement"}) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), in(&dialog, value));
+    }
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), table);
     QTest::keyClick(table, Qt::Key_Down);
@@ -799,6 +807,106 @@ void MatchingDialogTest::every_number_gives_its_exact_figure_to_screen_readers()
     // The Q cell reads back to the network's own Q.
     QCOMPARE(cells->cellAt(0, 3)->text(QAccessible::Description),
              ShortestRoundTrip(dialog.evaluation().networks[0].network.q));
+}
+
+// The interfaces labelling an object.
+QList<QAccessibleInterface*> labelsOf(QObject* object)
+{
+    QList<QAccessibleInterface*> labels;
+    for (const auto& [label, relation] :
+         QAccessible::queryAccessibleInterface(object)->relations(QAccessible::Label))
+        labels << label;
+    return labels;
+}
+
+QStringList namesOf(const QList<QAccessibleInterface*>& interfaces)
+{
+    QStringList names;
+    for (QAccessibleInterface* interface : interfaces)
+        names << interface->text(QAccessible::Name);
+    return names;
+}
+
+void MatchingDialogTest::each_value_follows_its_caption_and_each_message_is_its_fields()
+{
+    Form1 window;
+    {
+        ModalBoxWatcher watcher;
+        window.openFile(m_path, QStringLiteral("1.5GHz"));
+        QCOMPARE(watcher.texts(), QStringList{});
+    }
+    MatchingDialog dialog(windowTwoPort(window), window.matchingSource());
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QAccessibleInterface* tree = QAccessible::queryAccessibleInterface(&dialog);
+    const std::pair<const char*, const char*> values[] = {
+        {"OptimumReactance", "X* (Ze = jX*)"},
+        {"OptimumLoad", "ZL = conj(Zout)"},
+        {"OptimumPower", "Pmax"},
+        {"OptimumRollettK", "K"},
+        {"GeneratorElement", "Generatore"},
+    };
+    for (const auto& [name, caption] : values) {
+        QWidget* value = in(&dialog, name);
+        const QList<QAccessibleInterface*> labels = labelsOf(value);
+        QCOMPARE(namesOf(labels), QStringList{QString::fromUtf8(caption)});
+        // Read in the order they are seen: the caption, then its value.
+        QCOMPARE(tree->indexOfChild(labels.front()) + 1,
+                 tree->indexOfChild(QAccessible::queryAccessibleInterface(value)));
+        QVERIFY(value->focusPolicy() & Qt::TabFocus);
+    }
+    for (const char* field : {"MatchingFrequency", "MatchingR0", "MatchingSeries"}) {
+        QAccessibleInterface* label = labelsOf(in(&dialog, field)).front();
+        QCOMPARE(tree->indexOfChild(label) + 1,
+                 tree->indexOfChild(QAccessible::queryAccessibleInterface(in(&dialog, field))));
+    }
+
+    auto* frequency = in<QLineEdit>(&dialog, "MatchingFrequency");
+    auto* r0 = in<QLineEdit>(&dialog, "MatchingR0");
+    const auto description = [](QWidget* field) {
+        return QAccessible::queryAccessibleInterface(field)->text(QAccessible::Description);
+    };
+    // Whatever the field holds, its description says what it holds.
+    QCOMPARE(description(frequency),
+             QStringLiteral("Parametri z: ") + window.matchingSource()->description);
+    TypeInto(frequency, QStringLiteral("2GHz"));
+    QCOMPARE(description(frequency),
+             QStringLiteral("Parametri z: Da amplificatore.s2p a 2 GHz (S, 75 Ω)"));
+    QCOMPARE(namesOf(labelsOf(frequency)), QStringList{QStringLiteral("Frequenza")});
+    // A message is its field's: it labels the field and describes it.
+    const QString message = in<QLabel>(&dialog, "MatchingMessage")->text();
+    for (const auto& [field, text] :
+         {std::pair{frequency, QStringLiteral("1,5GHz")}, std::pair{r0, QStringLiteral("x")}}) {
+        TypeInto(frequency, QStringLiteral("2GHz"));
+        TypeInto(r0, QStringLiteral("75"));
+        TypeInto(field, text);
+        const QString shown = in<QLabel>(&dialog, "MatchingMessage")->text();
+        QVERIFY(!shown.isEmpty());
+        QCOMPARE(description(field), shown);
+        QVERIFY(namesOf(labelsOf(field)).contains(shown));
+        QLineEdit* other = field == frequency ? r0 : frequency;
+        QVERIFY(!namesOf(labelsOf(other)).contains(shown));
+        QVERIFY(description(other) != shown);
+    }
+    TypeInto(r0, QStringLiteral("75"));
+    QCOMPARE(in<QLabel>(&dialog, "MatchingMessage")->text(), message);
+    QCOMPARE(namesOf(labelsOf(r0)), QStringList{QStringLiteral("R0 [Ω]")});
+    QCOMPARE(description(r0), QString());
+}
+
+void MatchingDialogTest::the_series_box_says_its_series()
+{
+    MatchingDialog dialog(startUpTwoPort(), std::nullopt);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    QWidget* series = in(&dialog, "MatchingSeries");
+    QAccessibleInterface* box = QAccessible::queryAccessibleInterface(series);
+    QCOMPARE(box->text(QAccessible::Name), QStringLiteral("Valori: esatti"));
+    series->setFocus();
+    QTest::keyClick(series, Qt::Key_Down);
+    QTest::keyClick(series, Qt::Key_Down);
+    QCOMPARE(box->text(QAccessible::Name), QStringLiteral("Valori: E12"));
+    QCOMPARE(box->text(QAccessible::Value), QStringLiteral("E12"));
 }
 
 void MatchingDialogTest::the_plot_shows_the_selected_rows_parts_as_the_table()

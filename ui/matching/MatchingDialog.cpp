@@ -41,11 +41,14 @@ QLabel* newLabel(const char* name, const QString& text, QWidget* parent)
     return label;
 }
 
-// A value beside its caption: selectable, so it can be copied by hand.
-QLabel* newValue(const char* name, QWidget* parent)
+// A value beside its caption, which labels it for a screen reader: reached
+// by Tab after it, and selectable by mouse or keys, so it can be copied.
+QLabel* newValue(const char* name, QLabel* caption, QWidget* parent)
 {
     QLabel* label = newLabel(name, QString(), parent);
-    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    label->setFocusPolicy(Qt::StrongFocus);
+    caption->setBuddy(label);
     return label;
 }
 
@@ -79,22 +82,23 @@ MatchingDialog::MatchingDialog(const TwoPort& twoPort, std::optional<MatchingSou
     m_sourceLine = newLabel("MatchingSource", QString(), this);
     m_sourceLine->setWordWrap(true);
 
-    // The inputs: each field named by its label, for a screen reader too.
+    // The inputs: each field named by its label, for a screen reader too,
+    // and each label made before its field, so that it comes first to one.
+    auto* frequencyLabel = newLabel("MatchingFrequencyLabel", QStringLiteral("Frequenza"), this);
     m_frequency = new QLineEdit(this);
     m_frequency->setObjectName(QStringLiteral("MatchingFrequency"));
     m_frequency->setAccessibleName(QStringLiteral("Frequenza"));
     m_frequency->setPlaceholderText(QStringLiteral("1.5GHz"));
+    auto* r0Label = newLabel("MatchingR0Label", QStringLiteral("R0 [Ω]"), this);
     m_r0 = new QLineEdit(this);
     m_r0->setObjectName(QStringLiteral("MatchingR0"));
     m_r0->setAccessibleName(QStringLiteral("R0 [Ω]"));
+    auto* seriesLabel = newLabel("MatchingSeriesLabel", QStringLiteral("Valori"), this);
     m_series = new NamedComboBox(this);
     m_series->setObjectName(QStringLiteral("MatchingSeries"));
     m_series->setAccessibleName(QStringLiteral("Valori"));
     for (const char* name : kSeriesNames)
         m_series->addItem(QString::fromLatin1(name));
-    auto* frequencyLabel = newLabel("MatchingFrequencyLabel", QStringLiteral("Frequenza"), this);
-    auto* r0Label = newLabel("MatchingR0Label", QStringLiteral("R0 [Ω]"), this);
-    auto* seriesLabel = newLabel("MatchingSeriesLabel", QStringLiteral("Valori"), this);
     frequencyLabel->setBuddy(m_frequency);
     r0Label->setBuddy(m_r0);
     seriesLabel->setBuddy(m_series);
@@ -115,21 +119,19 @@ MatchingDialog::MatchingDialog(const TwoPort& twoPort, std::optional<MatchingSou
     m_message->setPalette(alert);
 
     auto* values = new QGridLayout;
-    m_reactance = newValue("OptimumReactance", this);
-    m_load = newValue("OptimumLoad", this);
-    m_maxPower = newValue("OptimumPower", this);
-    m_rollettK = newValue("OptimumRollettK", this);
-    m_generator = newValue("GeneratorElement", this);
-    const std::pair<const char*, QLabel*> rows[] = {
-        {"X* (Ze = jX*)", m_reactance}, {"ZL = conj(Zout)", m_load},
-        {"Pmax", m_maxPower},           {"K", m_rollettK},
-        {"Generatore", m_generator},
+    const std::pair<const char*, QLabel**> rows[] = {
+        {"X* (Ze = jX*)", &m_reactance}, {"ZL = conj(Zout)", &m_load},
+        {"Pmax", &m_maxPower},           {"K", &m_rollettK},
+        {"Generatore", &m_generator},
     };
+    const char* const valueNames[] = {"OptimumReactance", "OptimumLoad", "OptimumPower",
+                                      "OptimumRollettK", "GeneratorElement"};
     int row = 0;
     for (const auto& [caption, value] : rows) {
         QLabel* captionLabel = newLabel("", QString::fromUtf8(caption), this);
+        *value = newValue(valueNames[row], captionLabel, this);
         values->addWidget(captionLabel, row, 0);
-        values->addWidget(value, row, 1);
+        values->addWidget(*value, row, 1);
         ++row;
     }
     values->setColumnStretch(1, 1);
@@ -245,10 +247,20 @@ void MatchingDialog::setValue(QLabel* label, const QString& text, const QString&
     label->setAccessibleDescription(exact);
 }
 
-void MatchingDialog::showNoParts(const QString& message)
+void MatchingDialog::showMessage(const QString& message, QLineEdit* field)
+{
+    m_message->setText(message);
+    // The message is the field's, for a screen reader too: it labels the
+    // field beside its caption, and is its description while it stands.
+    m_message->setBuddy(field);
+    m_frequency->setAccessibleDescription(field == m_frequency ? message : m_frequencyDescription);
+    m_r0->setAccessibleDescription(field == m_r0 ? message : QString());
+}
+
+void MatchingDialog::showNoParts(const QString& message, QLineEdit* field)
 {
     m_hasParts = false;
-    m_message->setText(message);
+    showMessage(message, field);
     setValue(m_generator, QString(), QString());
     m_model->clear();
     if (m_plot)
@@ -265,15 +277,24 @@ void MatchingDialog::recompute()
     const DesignTwoPort at = TwoPortAtFrequency(m_twoPort, m_source, frequency);
     m_sourceText = at.source;
     m_sourceLine->setText(QStringLiteral("Parametri z: ") + at.source);
+    // What the field is for: a file's frequencies, or any for typed z.
+    m_frequencyDescription =
+        m_source && m_source->rows
+            ? (at.frequencyHz ? m_sourceLine->text()
+                              : QStringLiteral("Una delle frequenze del file %1, in hertz, anche "
+                                               "con l'unità: 1.5GHz, 750MHz, 1e9.")
+                                    .arg(m_source->fileName))
+            : QStringLiteral("La frequenza dei parametri z scritti nella finestra, in hertz, "
+                             "anche con l'unità: 1.5GHz, 750MHz, 1e9.");
     if (!at.twoPort) {
         // A file's z belong to its frequencies: without one, none are shown.
         for (QLabel* label : {m_reactance, m_load, m_maxPower, m_rollettK})
             setValue(label, QStringLiteral("—"), QString());
-        showNoParts(at.problem);
+        showNoParts(at.problem, m_frequency);
         return;
     }
     const TwoPort& twoPort = *at.twoPort;
-    // Typed z need neither f nor R0 for the optimum: it stands whatever they hold.
+    // The optimum needs no R0, nor f for typed z: it stands whatever they hold.
     const ExactOptimum optimum = ComputeExactOptimum(twoPort);
     const bool bounded = optimum.verdict == OptimumVerdict::Bounded;
     // Without f or R0 a design still gives X*, ZL and Pmax.
@@ -294,18 +315,20 @@ void MatchingDialog::recompute()
     setValue(m_rollettK, StabilityFactorText(k), StabilityFactorExact(k));
 
     if (!bounded || design.optimum.verdict != OptimumVerdict::Bounded) {
-        showNoParts(NoFiniteOptimumReason(design.optimum.verdict) +
-                    (design.optimum.verdict == OptimumVerdict::OutOfRange
-                         ? QString()
-                         : QStringLiteral(": non c'è un ottimo da realizzare con i componenti.")));
+        showNoParts(
+            NoFiniteOptimumReason(design.optimum.verdict) +
+                (design.optimum.verdict == OptimumVerdict::OutOfRange
+                     ? QString()
+                     : QStringLiteral(": non c'è un ottimo da realizzare con i componenti.")),
+            nullptr);
         return;
     }
     if (!at.frequencyHz) {
-        showNoParts(at.problem);
+        showNoParts(at.problem, m_frequency);
         return;
     }
     if (!r0.value) {
-        showNoParts(r0.problem);
+        showNoParts(r0.problem, m_r0);
         return;
     }
 
@@ -315,9 +338,10 @@ void MatchingDialog::recompute()
     const bool direct =
         evaluation.networks.size() == 1 &&
         evaluation.networks.front().network.orientation == NetworkOrientation::Direct;
-    m_message->setText(direct ? QStringLiteral("ZL coincide con R0: non serve una rete di "
-                                               "adattamento, basta il carico R0.")
-                              : QString());
+    showMessage(direct ? QStringLiteral("ZL coincide con R0: non serve una rete di "
+                                        "adattamento, basta il carico R0.")
+                       : QString(),
+                nullptr);
 
     const Part& generator = design.generator;
     QString generatorText = GeneratorPartName(generator.kind);

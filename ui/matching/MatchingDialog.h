@@ -61,7 +61,9 @@ private slots:
     void onExportClicked();
 
 private:
-    void showNoParts(const QString& message);
+    // The message under the inputs, tied to the field it is about, if any.
+    void showMessage(const QString& message, QLineEdit* field);
+    void showNoParts(const QString& message, QLineEdit* field);
     void fitTableWidth();
     void setValue(QLabel* label, const QString& text, const QString& exact);
     std::optional<PreferredSeries> chosenSeries() const;
@@ -74,6 +76,7 @@ private:
     std::function<QString(QWidget*)> m_chooseNetlistFile;
 
     QString m_sourceText; // where the shown z come from
+    QString m_frequencyDescription;
 
     QLabel* m_sourceLine = nullptr;
     QLineEdit* m_frequency = nullptr;
