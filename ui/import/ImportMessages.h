@@ -34,9 +34,6 @@ QString FrequencyNotListedMessage(const std::vector<FrequencyAnalysis>& rows, do
 // The frequency asked for is listed but has no z.
 QString FrequencyWithoutZMessage(const FrequencyAnalysis& row, const QString& fileName);
 
-// A frequency with the regional decimal separator: "1,5 GHz".
-QString FrequencyText(double hz);
-
 // The source label: "Da amplificatore.s2p a 1,5 GHz (S, 50 Ω)".
 QString ZSourceText(const TouchstoneTwoPort& file, double hz, const QString& fileName);
 // What it says of the file's parameters, "S, 50 Ω", and the label made of it.

@@ -3,10 +3,9 @@
 
 #include <QString>
 
-// K as the parts dialog shows it: four significant digits, or as many more
-// as it takes for a K that is not 1 not to read as 1 ("1,000001"); the
-// regional decimal separator and U+2212 as the minus. "∞" and "−∞" where it
-// is infinite, "—" where it is undefined (NaN).
+// K as the parts dialog shows it: FormatPlainApartFrom(k, 1), so that a K
+// that is not 1 never reads as 1 ("1,000001"), "∞" and "−∞" where it is
+// infinite, "—" where it is undefined (NaN).
 QString StabilityFactorText(double k);
 
 // What a screen reader and the tooltip give for it: the exact figure with
