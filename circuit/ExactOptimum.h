@@ -29,7 +29,9 @@ struct ExactOptimum
     double reactance = 0.0;   // X*, ohm
     double maxPower = 0.0;    // Pmax, W; 0 when z21 = 0 or E = 0
     double halfWidth = 0.0;   // R, ohm: P(X* +- R) = Pmax / 2; > 0 when Bounded
-    bool hasRollettK = false; // false when z12 z21 = 0, where K is undefined
+    // False when z12 z21 = 0, where K's formula divides by zero (StabilityFactor
+    // in Matching.h gives what it comes to there).
+    bool hasRollettK = false;
     // Set whenever hasRollettK, whatever the verdict (not for OutOfRange
     // inputs); +-inf when |z12 z21| is negligible against 2 Re(z11) Re(z22).
     double rollettK = 0.0;
