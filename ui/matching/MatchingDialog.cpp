@@ -378,7 +378,17 @@ void MatchingDialog::recompute()
 // values widen the table once a series is chosen.
 void MatchingDialog::fitTableWidth()
 {
-    const int wanted = m_table->horizontalHeader()->length() + 2 * m_table->frameWidth();
+    // The last column stretches over what is left, so its own width is its
+    // contents', not its section's.
+    const QHeaderView* header = m_table->horizontalHeader();
+    const int last = header->count() - 1;
+    int wanted = 2 * m_table->frameWidth();
+    for (int column = 0; column < last; ++column)
+        wanted += header->sectionSize(column);
+    // QTableView keeps the view's public sizeHintForColumn protected.
+    const QAbstractItemView* view = m_table;
+    if (last >= 0)
+        wanted += std::max(header->sectionSizeHint(last), view->sizeHintForColumn(last));
     const int missing = wanted - m_table->viewport()->width();
     if (missing <= 0 || !isVisible())
         return;
