@@ -56,9 +56,10 @@ if [[ "${1:-}" == --in-xvfb ]]; then
         # From the frequency to "Valori", then down to E24.
         xdotool key Tab Tab Down Down Down
         if [[ "$case" == matching-smith ]]; then
-            # On through the table to the tab bar, then the next tab.
+            # On through the five values and the table to the tab bar, then
+            # the next tab.
             sleep 0.5
-            xdotool key Tab Tab Right
+            xdotool key Tab Tab Tab Tab Tab Tab Tab Right
         fi
         xdotool mousemove 1270 1010
         sleep 1

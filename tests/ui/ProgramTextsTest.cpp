@@ -988,7 +988,7 @@ void ProgramTextsTest::addMatchingRows() const
     pinned(QStringLiteral(": MatchingSeriesLabel"), "Valori");
     pinned(QStringLiteral(": accessible name of MatchingFrequency"), "Frequenza");
     pinned(QStringLiteral(": accessible name of MatchingR0"), "R0 [Ω]");
-    pinned(QStringLiteral(": accessible name of MatchingSeries"), "Valori");
+    pinned(QStringLiteral(": accessible name of MatchingSeries"), "Valori: esatti");
     pinned(QStringLiteral(": accessible name of NetworkTable"), "Reti di adattamento del carico");
     pinned(QStringLiteral(": accessible name of MatchingPowerPlot"),
            "Potenza sul carico in funzione della frequenza");

@@ -137,6 +137,26 @@ QString parameterLetter(TouchstoneParameter p)
     return {};
 }
 
+// The nearest listed frequencies named, as the command line and the parts
+// dialog refuse one that is not listed.
+QString notListed(std::size_t count, const FrequencyAt& frequencyAt, double hz,
+                  const QString& fileName)
+{
+    const NearestFrequencies nearest = FindNearestFrequencies(count, frequencyAt, hz);
+    QStringList named;
+    if (nearest.below)
+        named << FrequencyText(frequencyAt(*nearest.below));
+    if (nearest.above)
+        named << FrequencyText(frequencyAt(*nearest.above));
+    QString text = QStringLiteral("Il file «%1» non contiene la frequenza %2.")
+                       .arg(fileName, FrequencyText(hz));
+    if (named.size() == 2)
+        text += QStringLiteral(" Le frequenze più vicine sono %1 e %2.").arg(named[0], named[1]);
+    else if (named.size() == 1)
+        text += QStringLiteral(" La frequenza più vicina è %1.").arg(named[0]);
+    return text;
+}
+
 } // namespace
 
 QString TouchstoneErrorMessage(const TouchstoneError& error, const QString& fileName)
@@ -200,19 +220,16 @@ QString FrequencyWithoutFileMessage()
 
 QString FrequencyNotListedMessage(const TouchstoneTwoPort& file, double hz, const QString& fileName)
 {
-    const NearestFrequencies nearest = FindNearestFrequencies(file.points, hz);
-    QStringList named;
-    if (nearest.below)
-        named << FrequencyText(file.points[*nearest.below].frequencyHz);
-    if (nearest.above)
-        named << FrequencyText(file.points[*nearest.above].frequencyHz);
-    QString text = QStringLiteral("Il file «%1» non contiene la frequenza %2.")
-                       .arg(fileName, FrequencyText(hz));
-    if (named.size() == 2)
-        text += QStringLiteral(" Le frequenze più vicine sono %1 e %2.").arg(named[0], named[1]);
-    else if (named.size() == 1)
-        text += QStringLiteral(" La frequenza più vicina è %1.").arg(named[0]);
-    return text;
+    return notListed(
+        file.points.size(), [&](std::size_t i) { return file.points[i].frequencyHz; }, hz,
+        fileName);
+}
+
+QString FrequencyNotListedMessage(const std::vector<FrequencyAnalysis>& rows, double hz,
+                                  const QString& fileName)
+{
+    return notListed(
+        rows.size(), [&](std::size_t i) { return rows[i].frequencyHz; }, hz, fileName);
 }
 
 QString FrequencyWithoutZMessage(const FrequencyAnalysis& row, const QString& fileName)
@@ -223,6 +240,16 @@ QString FrequencyWithoutZMessage(const FrequencyAnalysis& row, const QString& fi
 
 QString ZSourceText(const TouchstoneTwoPort& file, double hz, const QString& fileName)
 {
+    return ZSourceText(fileName, hz, ZSourceKind(file));
+}
+
+QString ZSourceText(const QString& fileName, double hz, const QString& kind)
+{
+    return QStringLiteral("Da %1 a %2 (%3)").arg(fileName, FrequencyText(hz), kind);
+}
+
+QString ZSourceKind(const TouchstoneTwoPort& file)
+{
     QString kind = parameterLetter(file.parameter);
     // S is referenced to the ports' resistances, and version 1 normalizes the
     // others to them; version 2's Z, Y, H and G stand on their own.
@@ -231,5 +258,5 @@ QString ZSourceText(const TouchstoneTwoPort& file, double hz, const QString& fil
         if (file.referenceOhm[1] != file.referenceOhm[0])
             kind += QStringLiteral(" e ") + referenceText(file.referenceOhm[1]);
     }
-    return QStringLiteral("Da %1 a %2 (%3)").arg(fileName, FrequencyText(hz), kind);
+    return kind;
 }

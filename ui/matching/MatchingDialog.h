@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "CircuitState.h"
 #include "DesignEvaluation.h"
 #include "MatchingCommand.h"
 #include "MessageBox.h"
+#include "TwoPort.h"
 
 #include <QDialog>
 
@@ -36,7 +36,7 @@ class MatchingDialog final : public QDialog
 public:
     // twoPort holds E and the z as read from the window; source is set when
     // a file filled the z boxes.
-    MatchingDialog(const CircuitState& twoPort, std::optional<MatchingSource> source,
+    MatchingDialog(const TwoPort& twoPort, std::optional<MatchingSource> source,
                    QWidget* parent = nullptr);
 
     // Test seams: where export failures are told, and the save dialog.
@@ -61,18 +61,24 @@ private slots:
     void onExportClicked();
 
 private:
-    void showNoParts(const QString& message);
+    // The message under the inputs, tied to the field it is about, if any.
+    void showMessage(const QString& message, QLineEdit* field);
+    void showNoParts(const QString& message, QLineEdit* field);
     void fitTableWidth();
     void setValue(QLabel* label, const QString& text, const QString& exact);
     std::optional<PreferredSeries> chosenSeries() const;
     QString valuesName() const;
 
-    CircuitState m_twoPort;
+    TwoPort m_twoPort;
     std::optional<MatchingSource> m_source;
     ModalMessageBox m_ownBox;
     MessageBox* m_box;
     std::function<QString(QWidget*)> m_chooseNetlistFile;
 
+    QString m_sourceText; // where the shown z come from
+    QString m_frequencyDescription;
+
+    QLabel* m_sourceLine = nullptr;
     QLineEdit* m_frequency = nullptr;
     QLineEdit* m_r0 = nullptr;
     QComboBox* m_series = nullptr;
