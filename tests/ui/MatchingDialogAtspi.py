@@ -178,7 +178,7 @@ def main():
         combo = role("combo box")
         check(len(combo) == 1 and combo[0].name == "Valori: esatti",
               "the series box is named %r" % [c.name for c in combo])
-        key("Tab", "Tab", "Down", "Down")
+        key("Tab", "Tab", "Tab", "Down", "Down")
         check(wait_for(lambda: role("combo box")[0].name == "Valori: E12", 10),
               "after Down to E12 the series box is named %r" % role("combo box")[0].name)
 
@@ -204,7 +204,7 @@ def main():
 
         check(field("Frequenza").description != "1.5GHz",
               "Frequenza is described as %r" % field("Frequenza").description)
-        key("shift+Tab", "shift+Tab", "ctrl+a")
+        key("shift+Tab", "shift+Tab", "shift+Tab", "ctrl+a")
         subprocess.run(["xdotool", "type", "--delay", "50", "1,5GHz"], env=env,
                        capture_output=True)
         wanted = "La frequenza «1,5GHz» non è valida."
