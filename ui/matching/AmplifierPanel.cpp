@@ -24,7 +24,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 
 namespace {
@@ -64,8 +63,11 @@ QTableView* newTable(const char* name, const QString& accessibleName, AmplifierN
     table->setWordWrap(false);
     table->setCornerButtonEnabled(false);
     table->verticalHeader()->hide();
+    // Q, the last, takes what is left: a stretched last section never
+    // falls below the default size, which would ask for a scroll bar.
     table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    table->horizontalHeader()->setStretchLastSection(true);
+    table->horizontalHeader()->setSectionResizeMode(AmplifierNetworksModel::Q,
+                                                    QHeaderView::Stretch);
     table->horizontalHeader()->setHighlightSections(false);
     // Four networks at most, two lines a row: room for them and the header.
     const int rowHeight = 2 * table->fontMetrics().height() + 8;
@@ -155,28 +157,29 @@ AmplifierPanel::AmplifierPanel(QWidget* parent) : QWidget(parent)
     m_loadModel = new AmplifierNetworksModel(AmplifierNetworksModel::Side::Load, this);
     auto* inputCaption =
         newLabel("InputNetworkCaption", QStringLiteral("Reti d'ingresso, da Rg a ZS"), this);
-    m_inputTable =
-        newTable("InputNetworkTable", QStringLiteral("Reti di adattamento dell'ingresso"),
-                 m_inputModel, this);
+    m_inputTable = newTable("InputNetworkTable",
+                            QStringLiteral("Reti di adattamento dell'ingresso, da Rg a ZS"),
+                            m_inputModel, this);
     auto* loadCaption =
         newLabel("LoadNetworkCaption", QStringLiteral("Reti del carico, da R0 a ZL"), this);
-    m_loadTable = newTable("LoadNetworkTable", QStringLiteral("Reti di adattamento del carico"),
-                           m_loadModel, this);
+    m_loadTable =
+        newTable("LoadNetworkTable", QStringLiteral("Reti di adattamento del carico, da R0 a ZL"),
+                 m_loadModel, this);
     inputCaption->setBuddy(m_inputTable);
     loadCaption->setBuddy(m_loadTable);
-    m_tables = new QHBoxLayout;
+    auto* tables = new QHBoxLayout;
     for (const auto& [caption, table] :
          {std::pair{inputCaption, m_inputTable}, std::pair{loadCaption, m_loadTable}}) {
         auto* side = new QVBoxLayout;
         side->addWidget(caption);
         side->addWidget(table);
-        m_tables->addLayout(side, 1);
+        tables->addLayout(side, 1);
     }
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addLayout(values);
-    layout->addLayout(m_tables);
+    layout->addLayout(tables);
 
     for (QTableView* table : {m_inputTable, m_loadTable})
         connect(table->selectionModel(), &QItemSelectionModel::selectionChanged, this,
@@ -232,7 +235,7 @@ void AmplifierPanel::setEvaluation(const TwoPort& twoPort, const AmplifierEvalua
     if (hasS) {
         const Stability& s = d.stability;
         setValue(m_stability, StabilityVerdictText(s),
-                 QStringLiteral("μ = %1, μ′ = %2").arg(FactorExact(s.mu), FactorExact(s.muPrime)));
+                 QStringLiteral("μ = %1; μ′ = %2").arg(FactorExact(s.mu), FactorExact(s.muPrime)));
         setValue(m_rollettK, StabilityFactorText(s.k), StabilityFactorExact(s.k));
         setValue(m_mu, FactorText(s.mu), FactorExact(s.mu));
         setValue(m_delta, FactorText(std::abs(s.delta)), FactorExact(std::abs(s.delta)));
@@ -359,39 +362,21 @@ void AmplifierPanel::onSelectionChanged()
     emit partsChanged();
 }
 
-// Wide enough for both tables' columns, where the screen allows; the
-// space goes to each in proportion to what it asks.
+// Each table as wide as its columns ask, where the screen allows: the
+// dialog grows to hold them.
 void AmplifierPanel::fitTablesWidth()
 {
-    int wanted = 0;
-    int has = 0;
-    std::array<int, 2> asks{};
-    std::size_t side = 0;
+    const QScreen* screen = window()->screen();
+    const int cap = screen ? screen->availableGeometry().width() * 9 / 20 - 24 : 600;
     for (QTableView* table : {m_inputTable, m_loadTable}) {
+        // From the contents, not the sections: those follow only at the next layout.
         const QHeaderView* header = table->horizontalHeader();
-        const int last = header->count() - 1;
+        const QAbstractItemView* view = table; // QTableView keeps it protected
         int width = 2 * table->frameWidth();
-        for (int column = 0; column < last; ++column)
-            width += header->sectionSize(column);
-        // The last column stretches over what is left: its own contents' width.
-        const QAbstractItemView* view = table;
-        if (last >= 0)
-            width += std::max(header->sectionSizeHint(last), view->sizeHintForColumn(last));
-        asks[side++] = width;
-        wanted += width;
-        has += table->viewport()->width() + 2 * table->frameWidth();
+        for (int column = 0; column < header->count(); ++column)
+            width += std::max(header->sectionSizeHint(column), view->sizeHintForColumn(column));
+        table->setMinimumWidth(std::min(width, cap));
     }
-    m_tables->setStretch(0, asks[0]);
-    m_tables->setStretch(1, asks[1]);
-    QWidget* shown = window();
-    const int missing = wanted - has;
-    if (missing <= 0 || !isVisible())
-        return;
-    int width = shown->width() + missing;
-    if (const QScreen* screen = shown->screen())
-        width = std::min(width, screen->availableGeometry().width() * 9 / 10);
-    if (width > shown->width())
-        shown->resize(width, shown->height());
 }
 
 QString AmplifierPanel::partsListText() const

@@ -11,7 +11,6 @@
 #include <string>
 
 class AmplifierNetworksModel;
-class QHBoxLayout;
 class QLabel;
 class QTableView;
 class SmithChart;
@@ -94,5 +93,4 @@ private:
     AmplifierNetworksModel* m_loadModel = nullptr;
     QTableView* m_inputTable = nullptr;
     QTableView* m_loadTable = nullptr;
-    QHBoxLayout* m_tables = nullptr;
 };

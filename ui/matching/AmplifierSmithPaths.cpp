@@ -141,10 +141,11 @@ AmplifierSmithItems LoadSideItems(const AmplifierDesign& design,
         if (gain.shape != BoundaryShape::Circle)
             continue;
         items.circles.push_back(
-            {QStringLiteral("guadagno operativo %1 − %2 dB").arg(gainName).arg(below),
+            {QStringLiteral("GP = %1 − %2 dB").arg(gainName).arg(below),
              QColor(kGainColours[below - 1]), gain.centre, gain.radius, SmithShade::None, within,
              SmithParameter::FrequencyHz, f,
-             QStringLiteral("GP = %1").arg(FormatDecibels(std::pow(10.0, decibels / 10.0))) +
+             QStringLiteral("guadagno operativo %1")
+                     .arg(FormatDecibels(std::pow(10.0, decibels / 10.0))) +
                  (unstable ? QStringLiteral(", solo la parte stabile") : QString())});
     }
     return items;

@@ -10,9 +10,9 @@ QString AmplifierHeadingText()
 {
     return QStringLiteral(
         "Generatore reale E con Rg: adattamento coniugato simultaneo, con una rete a L senza "
-        "perdite che fa vedere ZS alla porta 1 a partire da Rg e una che fa vedere ZL alla "
-        "porta 2 a partire dal carico R0. È un altro problema da quello del generatore "
-        "puramente reattivo della ricerca (Rg vuoto): il Pmax della finestra non vale qui.");
+        "perdite da Rg a ZS alla porta 1 e una dal carico R0 a ZL alla porta 2. È un altro "
+        "problema dal generatore puramente reattivo della ricerca (Rg vuoto), e il Pmax della "
+        "finestra qui non vale.");
 }
 
 QString StabilityVerdictText(const Stability& stability)
