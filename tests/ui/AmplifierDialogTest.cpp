@@ -306,6 +306,8 @@ void AmplifierDialogTest::rg_empty_is_todays_design_and_rg_set_is_the_amplifiers
     QVERIFY(!dialog.sourceSmithChart()->isVisible());
     QVERIFY(tabs->isTabEnabled(0));
     QVERIFY(dialog.smithChart()->circles().empty());
+    QVERIFY(!in(&dialog, "LoadChartCaption")->isVisible());
+    QVERIFY(labelNames(dialog.smithChart()).isEmpty());
     QCOMPARE(reactiveTexts(), before);
     QCOMPARE(rg->accessibleDescription(),
              QStringLiteral("La resistenza del generatore reale in ohm: con Rg l'amplificatore "
@@ -535,6 +537,13 @@ void AmplifierDialogTest::the_charts_show_both_paths_and_the_stable_part_of_each
     SmithChart* source = dialog.sourceSmithChart();
     SmithChart* load = dialog.smithChart();
     QCOMPARE(source->caption(), QStringLiteral("Carta di Smith normalizzata a 30 Ω"));
+    // Which side each chart is, for a screen reader too.
+    QCOMPARE(
+        labelNames(source),
+        QStringList{QStringLiteral("Ingresso: la rete da Rg a ZS e la stabilità della sorgente")});
+    QCOMPARE(labelNames(load),
+             QStringList{QStringLiteral("Carico: la rete da R0 a ZL, la stabilità del carico e il "
+                                        "guadagno")});
     QCOMPARE(load->caption(), QStringLiteral("Carta di Smith normalizzata a 50 Ω"));
     const Complex zs = design.sourceImpedance;
     QVERIFY(!source->arcs().empty());

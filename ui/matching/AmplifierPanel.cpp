@@ -69,13 +69,18 @@ QTableView* newTable(const char* name, const QString& accessibleName, AmplifierN
     table->horizontalHeader()->setSectionResizeMode(AmplifierNetworksModel::Q,
                                                     QHeaderView::Stretch);
     table->horizontalHeader()->setHighlightSections(false);
-    // Four networks at most, two lines a row: room for them and the header.
-    const int rowHeight = 2 * table->fontMetrics().height() + 8;
+    // Two lines a row.
     table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    table->verticalHeader()->setDefaultSectionSize(rowHeight);
-    table->setFixedHeight(4 * rowHeight + table->fontMetrics().height() + 8 +
-                          2 * table->frameWidth() + 8);
+    table->verticalHeader()->setDefaultSectionSize(2 * table->fontMetrics().height() + 8);
     return table;
+}
+
+// Room for the header and rows networks, no more.
+void fitHeight(QTableView* table, int rows)
+{
+    const int rowHeight = table->verticalHeader()->defaultSectionSize();
+    table->setFixedHeight(rows * rowHeight + table->fontMetrics().height() + 8 +
+                          2 * table->frameWidth() + 4);
 }
 
 std::optional<std::size_t> selectedRow(const QTableView* table)
@@ -214,6 +219,8 @@ void AmplifierPanel::clear()
     m_worstPower->setVisible(false);
     m_inputModel->clear();
     m_loadModel->clear();
+    fitHeight(m_inputTable, 2);
+    fitHeight(m_loadTable, 2);
     onSelectionChanged();
 }
 
@@ -268,6 +275,11 @@ void AmplifierPanel::setEvaluation(const TwoPort& twoPort, const AmplifierEvalua
 
     m_inputModel->setRows(m_evaluation.inputRows, series);
     m_loadModel->setRows(m_evaluation.loadRows, series);
+    // Both as tall as the longer list, two rows at least: four networks at most.
+    const int rows = static_cast<int>(
+        std::max({m_evaluation.inputRows.size(), m_evaluation.loadRows.size(), std::size_t(2)}));
+    fitHeight(m_inputTable, rows);
+    fitHeight(m_loadTable, rows);
     selectRow(m_inputTable, keptInput, m_evaluation.inputRows.size());
     selectRow(m_loadTable, keptLoad, m_evaluation.loadRows.size());
     fitTablesWidth();

@@ -203,10 +203,25 @@ MatchingDialog::MatchingDialog(const TwoPort& twoPort, std::optional<MatchingSou
     m_sourceSmith->hide();
     m_panel->setCharts(m_smith, m_sourceSmith);
     auto* smithPage = new QWidget(m_views);
-    auto* charts = new QHBoxLayout(smithPage);
+    // Two charts on one reference look alike: each says which side it is.
+    m_loadChartCaption = newLabel(
+        "LoadChartCaption",
+        QStringLiteral("Carico: la rete da R0 a ZL, la stabilità del carico e il guadagno"),
+        smithPage);
+    m_sourceChartCaption = newLabel(
+        "SourceChartCaption",
+        QStringLiteral("Ingresso: la rete da Rg a ZS e la stabilità della sorgente"), smithPage);
+    auto* charts = new QGridLayout(smithPage);
     charts->setContentsMargins(0, 0, 0, 0);
-    charts->addWidget(m_smith);
-    charts->addWidget(m_sourceSmith);
+    charts->addWidget(m_loadChartCaption, 0, 0);
+    charts->addWidget(m_sourceChartCaption, 0, 1);
+    charts->addWidget(m_smith, 1, 0);
+    charts->addWidget(m_sourceSmith, 1, 1);
+    charts->setRowStretch(1, 1);
+    for (QLabel* caption : {m_loadChartCaption, m_sourceChartCaption}) {
+        caption->setWordWrap(true);
+        caption->hide();
+    }
     m_views->addTab(smithPage, QStringLiteral("Carta di Smith"));
     layout->addWidget(m_views, 1);
 
@@ -598,6 +613,10 @@ void MatchingDialog::setAmplifierShown(bool shown)
         widget->setVisible(!shown);
     m_panel->setVisible(shown);
     m_sourceSmith->setVisible(shown);
+    m_loadChartCaption->setVisible(shown);
+    m_sourceChartCaption->setVisible(shown);
+    m_loadChartCaption->setBuddy(shown ? m_smith : nullptr);
+    m_sourceChartCaption->setBuddy(shown ? m_sourceSmith : nullptr);
     m_heading->setText(shown ? AmplifierHeadingText() : kReactiveHeading);
     // The circles are the amplifier's alone.
     m_smith->clear();

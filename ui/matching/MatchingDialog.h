@@ -115,5 +115,7 @@ private:
     QList<QWidget*> m_reactiveView;
     AmplifierPanel* m_panel = nullptr;
     SmithChart* m_sourceSmith = nullptr;
+    QLabel* m_loadChartCaption = nullptr;
+    QLabel* m_sourceChartCaption = nullptr;
     bool m_amplifier = false;
 };
