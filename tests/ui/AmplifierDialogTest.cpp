@@ -293,6 +293,7 @@ void AmplifierDialogTest::rg_empty_is_todays_design_and_rg_set_is_the_amplifiers
     for (const char* name : {"OptimumPower", "NetworkTable", "OptimumLoad"})
         QVERIFY2(!in(&dialog, name)->isVisible(), name);
     QVERIFY(!tabs->isTabEnabled(0));
+    QVERIFY(tabs->tabToolTip(0).contains(QStringLiteral("Pmax del generatore puramente reattivo")));
     QCOMPARE(dialog.powerPlot()->powerPointCount(), 0);
     const QString heading = in<QLabel>(&dialog, "MatchingHeading")->text();
     QVERIFY2(heading.startsWith(
@@ -305,6 +306,7 @@ void AmplifierDialogTest::rg_empty_is_todays_design_and_rg_set_is_the_amplifiers
     QVERIFY(!panel->isVisible());
     QVERIFY(!dialog.sourceSmithChart()->isVisible());
     QVERIFY(tabs->isTabEnabled(0));
+    QCOMPARE(tabs->tabToolTip(0), QString());
     QVERIFY(dialog.smithChart()->circles().empty());
     QVERIFY(!in(&dialog, "LoadChartCaption")->isVisible());
     QVERIFY(labelNames(dialog.smithChart()).isEmpty());

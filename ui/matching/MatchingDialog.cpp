@@ -623,7 +623,12 @@ void MatchingDialog::setAmplifierShown(bool shown)
     // The plot compares with the window's Pmax, which is not the real generator's.
     if (m_plot) {
         m_plot->clear();
-        m_views->setTabEnabled(m_views->indexOf(m_plot), !shown);
+        const int tab = m_views->indexOf(m_plot);
+        m_views->setTabEnabled(tab, !shown);
+        m_views->setTabToolTip(tab, shown ? QStringLiteral("Con Rg non c'è: la curva di "
+                                                           "riferimento sarebbe il Pmax del "
+                                                           "generatore puramente reattivo.")
+                                          : QString());
     }
 }
 
