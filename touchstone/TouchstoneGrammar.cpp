@@ -271,6 +271,7 @@ void TouchstoneGrammar::readKeywordLine(std::string_view line)
                 refuse(TouchstoneProblem::MissingKeyword, m_line, {},
                        shownName(Keyword::NumberOfNoiseFrequencies));
             m_section = Section::NoiseData;
+            m_noiseDataLine = m_line;
             return;
         }
         if (keyword == Keyword::End) {
@@ -518,13 +519,20 @@ void TouchstoneGrammar::readDataLine(std::string_view line)
     const std::size_t count = countTokens(line);
     if (m_record.count > 0 && m_record.count + count > m_record.needed) {
         // This line cannot end the record. If it could begin one, the record
-        // before it is the short one.
-        if (count <= m_record.needed)
-            refuseCount(TouchstoneProblem::ValueMissing, m_record.line, m_record.needed,
-                        m_record.count);
-        refuseCount(TouchstoneProblem::ValueExtra, m_record.line, m_record.needed,
-                    m_record.count + count);
+        // before it is the short one, or the first noise row when this is
+        // the next.
+        if (m_record.mayStartNoise && count == kTouchstoneNoiseRowNumbers) {
+            startNoiseWithRecord();
+        } else {
+            if (count <= m_record.needed)
+                refuseCount(TouchstoneProblem::ValueMissing, m_record.line, m_record.needed,
+                            m_record.count);
+            refuseCount(TouchstoneProblem::ValueExtra, m_record.line, m_record.needed,
+                        m_record.count + count);
+        }
     }
+    if (m_record.count > 0)
+        m_record.mayStartNoise = false; // a wrapped network row
     std::size_t pos = 0;
     for (std::string_view token = nextToken(line, pos); !token.empty();
          token = nextToken(line, pos)) {
@@ -543,18 +551,22 @@ void TouchstoneGrammar::startRecord(std::string_view first, std::size_t numbersO
     const auto frequency = ParseTouchstoneNumber(first);
     if (!frequency || *frequency < 0.0)
         refuse(TouchstoneProblem::NotANumber, m_line, first);
+    m_record.mayStartNoise = false;
     if (m_section == Section::Version1) {
         // Version 1 marks noise parameters only by going back in frequency.
-        if (!m_inVersion1Noise && m_haveLastFrequency && *frequency < m_lastFrequency) {
+        // A row at the same frequency may repeat the last network row, or
+        // be the first noise row: which, the lines after it tell.
+        if (!m_inVersion1Noise && m_haveLastFrequency && *frequency < m_lastFrequency)
             m_inVersion1Noise = true;
-            m_result.noiseDataSkipped = true;
-        }
         m_record.isNoise = m_inVersion1Noise;
+        m_record.mayStartNoise = !m_inVersion1Noise && m_haveLastFrequency &&
+                                 *frequency == m_lastFrequency &&
+                                 numbersOnLine == kTouchstoneNoiseRowNumbers;
     } else {
         m_record.isNoise = m_section == Section::NoiseData;
     }
     if (m_record.isNoise)
-        m_record.needed = 5;
+        m_record.needed = kTouchstoneNoiseRowNumbers;
     else
         m_record.needed = m_header.matrix.value_or(Matrix::Full) == Matrix::Full ? 9 : 7;
     if (numbersOnLine > m_record.needed)
@@ -582,8 +594,53 @@ void TouchstoneGrammar::completeRecord()
         if (m_rows > expected && m_firstExtraRowLine == 0)
             m_firstExtraRowLine = m_record.line;
     }
-    if (!m_record.isNoise)
+    if (m_record.isNoise)
+        completeNoiseRecord();
+    else
         completeNetworkRecord();
+}
+
+// The record open since the line before holds a noise row's numbers, and no
+// line continues it as a network row: it is the first noise row.
+void TouchstoneGrammar::startNoiseWithRecord()
+{
+    m_inVersion1Noise = true;
+    m_record.isNoise = true;
+    m_record.needed = kTouchstoneNoiseRowNumbers;
+    m_record.mayStartNoise = false;
+    completeRecord();
+}
+
+// A row of the noise data: the frequency (above the noise row before),
+// NFmin in dB, |Γopt| and its angle in degrees, and Rn (normalized to the
+// reference in version 1, in ohm in version 2).
+void TouchstoneGrammar::completeNoiseRecord()
+{
+    const auto& numbers = m_record.numbers;
+    const auto refuseNumber = [&](TouchstoneProblem problem, std::size_t at) {
+        refuse(problem, m_record.tokenLines[at], m_record.tokens[at]);
+    };
+    const double frequency = numbers[0];
+    if (!m_result.noise.empty() && !(frequency > m_lastNoiseFrequency))
+        refuseNumber(TouchstoneProblem::FrequencyNotIncreasing, 0);
+    TouchstoneNoisePoint point;
+    point.frequencyHz = frequency * m_result.frequencyUnitHz;
+    if (!std::isfinite(point.frequencyHz))
+        refuseNumber(TouchstoneProblem::NotANumber, 0);
+    if (numbers[1] < 0.0)
+        refuseNumber(TouchstoneProblem::BadNoiseFigure, 1);
+    if (!(numbers[2] >= 0.0 && numbers[2] < 1.0))
+        refuseNumber(TouchstoneProblem::BadNoiseReflection, 2);
+    if (numbers[4] < 0.0)
+        refuseNumber(TouchstoneProblem::BadNoiseResistance, 4);
+    point.parameters.nfMinDb = numbers[1];
+    point.parameters.gammaOpt = PolarDegrees(numbers[2], numbers[3]);
+    point.parameters.rnOhm =
+        m_section == Section::Version1 ? numbers[4] * m_result.referenceOhm[0] : numbers[4];
+    if (!std::isfinite(point.parameters.rnOhm))
+        refuseNumber(TouchstoneProblem::NotANumber, 4);
+    m_result.noise.push_back(point);
+    m_lastNoiseFrequency = frequency;
 }
 
 void TouchstoneGrammar::completeNetworkRecord()
@@ -627,12 +684,14 @@ void TouchstoneGrammar::endNoiseData(std::int64_t line)
     if (m_record.count > 0)
         refuseCount(TouchstoneProblem::ValueMissing, m_record.line, m_record.needed,
                     m_record.count);
+    if (m_rows == 0)
+        refuseCount(TouchstoneProblem::EmptyNoiseData, m_noiseDataLine, *m_header.noiseFrequencies,
+                    0, shownName(Keyword::NoiseData));
     if (m_rows != *m_header.noiseFrequencies)
         refuseCount(TouchstoneProblem::FrequencyCountMismatch,
                     m_firstExtraRowLine != 0 ? m_firstExtraRowLine : line,
                     *m_header.noiseFrequencies, m_rows,
                     shownName(Keyword::NumberOfNoiseFrequencies));
-    m_result.noiseDataSkipped = true;
 }
 
 TouchstoneTwoPort TouchstoneGrammar::finish()
@@ -645,6 +704,8 @@ TouchstoneTwoPort TouchstoneGrammar::finish()
         checkExtension();
         refuse(TouchstoneProblem::Empty, 0);
     case Section::Version1:
+        if (m_record.count > 0 && m_record.mayStartNoise)
+            startNoiseWithRecord();
         if (m_record.count > 0)
             refuseCount(TouchstoneProblem::ValueMissing, m_record.line, m_record.needed,
                         m_record.count);

@@ -73,6 +73,7 @@ private:
     enum class Matrix : std::uint8_t { Full, Upper, Lower };
 
     static constexpr std::size_t kMostNumbers = 9; // a frequency and four pairs
+    static_assert(kTouchstoneNoiseRowNumbers <= kMostNumbers);
 
     // What the version 2 keywords and the option line said.
     struct Header
@@ -97,6 +98,9 @@ private:
         std::size_t count = 0;
         std::size_t needed = 0;
         bool isNoise = false;
+        // Version 1: its one line so far holds a noise row's numbers at the
+        // last network row's frequency.
+        bool mayStartNoise = false;
         std::array<std::string_view, kMostNumbers> tokens{};
         std::array<std::int64_t, kMostNumbers> tokenLines{};
         std::array<double, kMostNumbers> numbers{};
@@ -117,6 +121,8 @@ private:
     void addNumber(std::string_view token);
     void completeRecord();
     void completeNetworkRecord();
+    void startNoiseWithRecord();
+    void completeNoiseRecord();
     void endNetworkData(std::int64_t line);
     void endNoiseData(std::int64_t line);
     void checkExtension() const;
@@ -136,6 +142,8 @@ private:
     bool m_inVersion1Noise = false;
     bool m_haveLastFrequency = false;
     double m_lastFrequency = 0.0;
+    double m_lastNoiseFrequency = 0.0;
+    std::int64_t m_noiseDataLine = 0;     // of [Noise Data]
     std::uint64_t m_rows = 0;             // of the section being read
     std::int64_t m_firstExtraRowLine = 0; // the first row past the count given
 };
