@@ -516,7 +516,16 @@ void TouchstoneGrammar::readDataLine(std::string_view line)
         }
         refuse(TouchstoneProblem::MissingKeyword, m_line, {}, shownName(Keyword::NetworkData));
     }
-    const std::size_t count = countTokens(line);
+    // The line's words, split once: no line gets past the checks below, or
+    // startRecord's, with more than a record's numbers.
+    std::array<std::string_view, kMostNumbers> words{};
+    std::size_t count = 0;
+    std::size_t pos = 0;
+    for (std::string_view word = nextToken(line, pos); !word.empty(); word = nextToken(line, pos)) {
+        if (count < words.size())
+            words[count] = word;
+        ++count;
+    }
     if (m_record.count > 0 && m_record.count + count > m_record.needed) {
         // This line cannot end the record. If it could begin one, the record
         // before it is the short one, or the first noise row when this is
@@ -533,22 +542,22 @@ void TouchstoneGrammar::readDataLine(std::string_view line)
     }
     if (m_record.count > 0)
         m_record.mayStartNoise = false; // a wrapped network row
-    std::size_t pos = 0;
-    for (std::string_view token = nextToken(line, pos); !token.empty();
-         token = nextToken(line, pos)) {
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::string_view token = words[std::min(i, words.size() - 1)];
+        const std::optional<double> value = ParseTouchstoneNumber(token);
         if (m_record.count == 0)
-            startRecord(token, count);
-        addNumber(token);
+            startRecord(token, value, count);
+        addNumber(token, value);
         if (m_record.count == m_record.needed)
             completeRecord();
     }
 }
 
-void TouchstoneGrammar::startRecord(std::string_view first, std::size_t numbersOnLine)
+void TouchstoneGrammar::startRecord(std::string_view first, std::optional<double> frequency,
+                                    std::size_t numbersOnLine)
 {
     m_dataStarted = true;
     m_record.line = m_line;
-    const auto frequency = ParseTouchstoneNumber(first);
     if (!frequency || *frequency < 0.0)
         refuse(TouchstoneProblem::NotANumber, m_line, first);
     m_record.mayStartNoise = false;
@@ -573,9 +582,8 @@ void TouchstoneGrammar::startRecord(std::string_view first, std::size_t numbersO
         refuseCount(TouchstoneProblem::ValueExtra, m_line, m_record.needed, numbersOnLine);
 }
 
-void TouchstoneGrammar::addNumber(std::string_view token)
+void TouchstoneGrammar::addNumber(std::string_view token, std::optional<double> value)
 {
-    const auto value = ParseTouchstoneNumber(token);
     if (!value)
         refuse(TouchstoneProblem::NotANumber, m_line, token);
     m_record.tokens[m_record.count] = token;

@@ -37,8 +37,8 @@ public:
     bool rowsReadAlone() const;
     TouchstoneRowFormat rowFormat() const;
     // Whether rows read alone in this format are what this grammar would
-    // read next, and then takes their lines as read (their points are in
-    // the store already).
+    // read next; take then counts their lines as read here (their points
+    // are in the store already).
     bool canTake(const TouchstonePlainRows& rows, const TouchstoneRowFormat& format) const;
     void take(const TouchstonePlainRows& rows);
 
@@ -117,8 +117,11 @@ private:
     void readOptionLine(std::string_view words);
     void readReferenceValues(std::string_view numbers);
     void readDataLine(std::string_view line);
-    void startRecord(std::string_view first, std::size_t numbersOnLine);
-    void addNumber(std::string_view token);
+    // A record from its first word, the frequency as read from it.
+    void startRecord(std::string_view first, std::optional<double> frequency,
+                     std::size_t numbersOnLine);
+    // The next word and its number, if it is one.
+    void addNumber(std::string_view token, std::optional<double> value);
     void completeRecord();
     void completeNetworkRecord();
     void startNoiseWithRecord();
