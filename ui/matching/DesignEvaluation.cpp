@@ -131,9 +131,8 @@ DesignEvaluation EvaluateDesign(const TwoPort& twoPort, double frequencyHz, doub
     if (options.networkQ && design.optimum.verdict == OptimumVerdict::Bounded) {
         evaluation.smallestPiQ = SmallestPiQ(design.load, r0);
         evaluation.smallestTQ = SmallestTQ(design.load, r0);
-        for (const auto& networks :
-             {PiNetworks(design.load, r0, frequencyHz, *options.networkQ),
-              TNetworks(design.load, r0, frequencyHz, *options.networkQ)})
+        for (const auto& networks : {PiNetworks(design.load, r0, frequencyHz, *options.networkQ),
+                                     TNetworks(design.load, r0, frequencyHz, *options.networkQ)})
             for (const ThreeElementNetwork& network : networks)
                 evaluation.networks.push_back(threeElementRow(design, network));
     }
@@ -157,8 +156,7 @@ bool ChosenRealizable(const DesignEvaluation& evaluation, const NetworkEvaluatio
     if (evaluation.series) {
         if (!row.choice)
             return false;
-        return evaluation.bestValues ? row.choice->best.realizable
-                                     : row.choice->nearest.realizable;
+        return evaluation.bestValues ? row.choice->best.realizable : row.choice->nearest.realizable;
     }
     return row.shownRealizable;
 }

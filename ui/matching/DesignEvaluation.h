@@ -25,10 +25,10 @@ enum class NetworkKind : std::uint8_t { L, Pi, T };
 struct DesignOptions
 {
     std::optional<PreferredSeries> series;
-    PartQuality quality;             // no Q: ideal parts
-    std::optional<double> networkQ;  // none: the L networks alone
-    bool bestValues = true;          // with a series
-    bool band = true;                // the -1 dB band of each row
+    PartQuality quality;            // no Q: ideal parts
+    std::optional<double> networkQ; // none: the L networks alone
+    bool bestValues = true;         // with a series
+    bool band = true;               // the -1 dB band of each row
 };
 
 // True when either Q is given.

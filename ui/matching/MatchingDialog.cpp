@@ -31,11 +31,17 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
+
+// What a taller table leaves the plot and the chart beyond their least.
+constexpr int kViewsRoom = 160;
 
 QLabel* newLabel(const char* name, const QString& text, QWidget* parent)
 {
@@ -167,7 +173,7 @@ MatchingDialog::MatchingDialog(const TwoPort& twoPort, std::optional<MatchingSou
     layout->addWidget(heading);
     layout->addWidget(m_sourceLine);
     layout->addLayout(inputs);
-    layout->addWidget(m_partsInputs);
+    layout->addLayout(m_partsInputs->row());
     layout->addWidget(m_message);
     layout->addLayout(values);
     layout->addWidget(m_table);
@@ -423,13 +429,31 @@ void MatchingDialog::fitTableWidth()
         resize(width, height());
 }
 
-// Room for every row, and for four at least: L, Pi and T networks make up
-// to twelve.
+// Room for four rows at least and for every row up to twelve (L, Pi and
+// T networks), the dialog taller for them where the screen allows; the
+// table scrolls beyond.
 void MatchingDialog::fitTableHeight()
 {
-    const int rows = std::max(4, m_model->rowCount());
     const int rowHeight = m_table->verticalHeader()->defaultSectionSize();
-    m_table->setFixedHeight((rows + 1) * rowHeight + 2 * m_table->frameWidth() + 8);
+    const int rows = std::clamp(m_model->rowCount(), 4, 12);
+    // Four rows as ever; more, and the scroll bar below them too.
+    const auto heightFor = [&](int shown) {
+        const int bar = shown > 4 ? m_table->horizontalScrollBar()->sizeHint().height() : 0;
+        return (shown + 1) * rowHeight + 2 * m_table->frameWidth() + 8 + bar;
+    };
+    m_table->setFixedHeight(heightFor(rows));
+    if (!isVisible())
+        return;
+    layout()->activate();
+    const int needed = layout()->minimumSize().height();
+    if (needed <= height())
+        return;
+    const QScreen* shown = screen();
+    const int available = shown ? shown->availableGeometry().height() * 9 / 10 : needed;
+    // Room for the views beyond their least, too.
+    resize(width(), std::max(height(), std::min(needed + kViewsRoom, available)));
+    if (needed > height())
+        m_table->setFixedHeight(std::max(heightFor(4), heightFor(rows) - (needed - height())));
 }
 
 std::optional<std::size_t> MatchingDialog::selectedNetwork() const
@@ -477,9 +501,8 @@ void MatchingDialog::onSelectionChanged()
     if (parts) {
         m_smith->setReference(parts->r0);
         const bool exact = !evaluation.series && !lossy;
-        const MatchingSmithPath path =
-            SmithPathOf(evaluation.design, *parts,
-                        exact ? QString() : QStringLiteral("ZL con i %1").arg(name));
+        const MatchingSmithPath path = SmithPathOf(
+            evaluation.design, *parts, exact ? QString() : QStringLiteral("ZL con i %1").arg(name));
         m_smith->setCurves({});
         m_smith->setArcs(path.arcs);
         m_smith->setPoints(path.points);
@@ -492,10 +515,10 @@ void MatchingDialog::onSelectionChanged()
         m_plot->clear();
         return;
     }
-    m_plot->setCurves(EvaluateOverFrequency(m_twoPort.e, *m_source->rows, *parts),
-                      evaluation.design.frequencyHz, QStringLiteral("P con i %1").arg(name),
-                      QStringLiteral("P con i %1").arg(ChosenPartsName(evaluation, valuesName(),
-                                                                       true)));
+    m_plot->setCurves(
+        EvaluateOverFrequency(m_twoPort.e, *m_source->rows, *parts), evaluation.design.frequencyHz,
+        QStringLiteral("P con i %1").arg(name),
+        QStringLiteral("P con i %1").arg(ChosenPartsName(evaluation, valuesName(), true)));
 }
 
 QString MatchingDialog::partsListText() const

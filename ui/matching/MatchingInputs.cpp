@@ -150,8 +150,9 @@ FieldReading readOptionalQ(const QString& text, const QString& name, const QStri
                                "es. %3), o lascia vuoto per %4.")
                     .arg(name, trimmed, example, whenEmpty)};
     if (!(*value > 0.0))
-        return {std::nullopt, QStringLiteral("%1 deve essere maggiore di zero; lascia vuoto per %2.")
-                                  .arg(name, whenEmpty)};
+        return {std::nullopt,
+                QStringLiteral("%1 deve essere maggiore di zero; lascia vuoto per %2.")
+                    .arg(name, whenEmpty)};
     return {value, {}};
 }
 

@@ -107,9 +107,11 @@ QString BandExact(const NetworkBand& band)
         return QStringLiteral("larghezza %1; da %2 a %3")
             .arg(hz(*band.widthHz()), hz(*band.lowerHz), hz(*band.upperHz));
     if (band.upperHz)
-        return QStringLiteral("nessun limite inferiore; limite superiore %1").arg(hz(*band.upperHz));
+        return QStringLiteral("nessun limite inferiore; limite superiore %1")
+            .arg(hz(*band.upperHz));
     if (band.lowerHz)
-        return QStringLiteral("limite inferiore %1; nessun limite superiore").arg(hz(*band.lowerHz));
+        return QStringLiteral("limite inferiore %1; nessun limite superiore")
+            .arg(hz(*band.lowerHz));
     return QStringLiteral("nessun limite: la potenza resta entro 1 dB a ogni frequenza");
 }
 
@@ -209,7 +211,8 @@ QString bestValuesExact(const PreferredChoice& choice)
         if (!IsRealizable(part))
             return QStringLiteral("non realizzabile");
         return ExactFigure(part.value, PartUnit(part.kind)) +
-               (differs ? QStringLiteral(" (non il più vicino)") : QStringLiteral(" (il più vicino)"));
+               (differs ? QStringLiteral(" (non il più vicino)")
+                        : QStringLiteral(" (il più vicino)"));
     };
     QStringList parts;
     const Part& generator = choice.best.parts.generator.part;
@@ -242,8 +245,7 @@ QString MatchingTableModel::text(const NetworkEvaluation& row, Column column) co
     const auto element = [&](std::size_t k) {
         const OrderedPart exact = elementOf(row.exactParts, k);
         QString text = ElementText(exact, 4);
-        if (series && row.choice && exact.part.kind != PartKind::None &&
-            IsRealizable(exact.part)) {
+        if (series && row.choice && exact.part.kind != PartKind::None && IsRealizable(exact.part)) {
             const OrderedPart rounded = elementOf(row.choice->nearest.parts, k);
             text += QStringLiteral(" → ");
             text += IsRealizable(rounded.part)
@@ -279,9 +281,8 @@ QString MatchingTableModel::text(const NetworkEvaluation& row, Column column) co
         return anyDiffers(*row.choice) ? bestValuesText(*row.choice, SeriesDigits(*series))
                                        : QStringLiteral("i più vicini");
     case BestPower:
-        return row.choice && row.choice->best.power
-                   ? powerWithRatio(*row.choice->best.power, pmax)
-                   : kNotWorkedOut;
+        return row.choice && row.choice->best.power ? powerWithRatio(*row.choice->best.power, pmax)
+                                                    : kNotWorkedOut;
     case BestWorstPower:
         return row.choice && row.choice->best.worstPower
                    ? powerWithRatio(*row.choice->best.worstPower, pmax)
@@ -336,8 +337,7 @@ QString MatchingTableModel::exact(const NetworkEvaluation& row, Column column) c
                    ? ExactFigure(10.0 * std::log10(*row.idealPower / *row.power), "dB")
                    : QString();
     case BestValues:
-        return row.choice && row.choice->best.realizable ? bestValuesExact(*row.choice)
-                                                         : QString();
+        return row.choice && row.choice->best.realizable ? bestValuesExact(*row.choice) : QString();
     case BestPower:
         return row.choice ? powerFigure(row.choice->best.power) : QString();
     case BestWorstPower:

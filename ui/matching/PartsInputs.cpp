@@ -10,7 +10,6 @@
 #include <QLineEdit>
 
 #include <cmath>
-#include <tuple>
 
 namespace {
 
@@ -49,18 +48,17 @@ QLineEdit* newField(const char* name, const QString& label, const QString& place
 
 } // namespace
 
-PartsInputs::PartsInputs(QWidget* parent) : QWidget(parent)
+PartsInputs::PartsInputs(QWidget* dialog) : QObject(dialog)
 {
-    setObjectName(QStringLiteral("MatchingPartsInputs"));
     // Each label made before its field, so that it comes first to a screen reader.
-    auto* inductorLabel = newLabel("MatchingInductorQLabel", kInductorQ, this);
-    m_inductorQ = newField("MatchingInductorQ", kInductorQ, QStringLiteral("40"), this);
-    auto* capacitorLabel = newLabel("MatchingCapacitorQLabel", kCapacitorQ, this);
-    m_capacitorQ = newField("MatchingCapacitorQ", kCapacitorQ, QStringLiteral("200"), this);
-    auto* networkLabel = newLabel("MatchingNetworkQLabel", kNetworkQ, this);
-    m_networkQ = newField("MatchingNetworkQ", kNetworkQ, QString(), this);
-    auto* choiceLabel = newLabel("MatchingChoiceLabel", QStringLiteral("Valori scelti"), this);
-    m_choice = new NamedComboBox(this);
+    auto* inductorLabel = newLabel("MatchingInductorQLabel", kInductorQ, dialog);
+    m_inductorQ = newField("MatchingInductorQ", kInductorQ, QStringLiteral("40"), dialog);
+    auto* capacitorLabel = newLabel("MatchingCapacitorQLabel", kCapacitorQ, dialog);
+    m_capacitorQ = newField("MatchingCapacitorQ", kCapacitorQ, QStringLiteral("200"), dialog);
+    auto* networkLabel = newLabel("MatchingNetworkQLabel", kNetworkQ, dialog);
+    m_networkQ = newField("MatchingNetworkQ", kNetworkQ, QString(), dialog);
+    auto* choiceLabel = newLabel("MatchingChoiceLabel", QStringLiteral("Valori scelti"), dialog);
+    m_choice = new NamedComboBox(dialog);
     m_choice->setObjectName(QStringLiteral("MatchingChoice"));
     m_choice->setAccessibleName(QStringLiteral("Valori scelti"));
     // Index 0 is the best set: read() counts on it.
@@ -75,8 +73,8 @@ PartsInputs::PartsInputs(QWidget* parent) : QWidget(parent)
     choiceLabel->setBuddy(m_choice);
     describe(nullptr, QString());
 
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
+    m_row = new QHBoxLayout;
+    QHBoxLayout* row = m_row;
     row->addWidget(inductorLabel);
     row->addWidget(m_inductorQ, 1);
     row->addSpacing(12);
@@ -152,22 +150,32 @@ QString NetworkQNotice(const DesignEvaluation& evaluation)
     if (!evaluation.networkQ)
         return {};
     const double q = *evaluation.networkQ;
-    QStringList notices;
-    for (const auto& [kind, name, smallest] :
-         {std::tuple{NetworkKind::Pi, "Pi", evaluation.smallestPiQ},
-          std::tuple{NetworkKind::T, "T", evaluation.smallestTQ}}) {
-        bool listed = false;
-        for (const NetworkEvaluation& row : evaluation.networks)
-            listed = listed || row.kind == kind;
-        if (listed)
-            continue;
-        if (std::isfinite(smallest) && q < smallest)
-            notices << QStringLiteral("Nessuna rete a %1 con Q = %2: il Q più piccolo è %3.")
-                           .arg(QLatin1String(name), FormatPlain(q),
-                                FormatPlainApartFrom(smallest, q));
-        else
-            notices << QStringLiteral("Nessuna rete a %1 con Q = %2 per questo carico.")
-                           .arg(QLatin1String(name), FormatPlain(q));
+    bool pi = false;
+    bool t = false;
+    for (const NetworkEvaluation& row : evaluation.networks) {
+        pi = pi || row.kind == NetworkKind::Pi;
+        t = t || row.kind == NetworkKind::T;
     }
+    // The kinds without networks, each with its smallest Q; one sentence
+    // for both where their smallest Q read the same.
+    const auto smallestText = [&](double smallest) {
+        return std::isfinite(smallest) && q < smallest ? FormatPlainApartFrom(smallest, q)
+                                                       : QString();
+    };
+    const auto notice = [&](const QString& kinds, double smallest) {
+        const QString text = smallestText(smallest);
+        if (!text.isEmpty())
+            return QStringLiteral("Nessuna rete %1 con Q = %2: il Q più piccolo è %3.")
+                .arg(kinds, FormatPlain(q), text);
+        return QStringLiteral("Nessuna rete %1 con Q = %2 per questo carico.")
+            .arg(kinds, FormatPlain(q));
+    };
+    if (!pi && !t && smallestText(evaluation.smallestPiQ) == smallestText(evaluation.smallestTQ))
+        return notice(QStringLiteral("a Pi né a T"), evaluation.smallestPiQ);
+    QStringList notices;
+    if (!pi)
+        notices << notice(QStringLiteral("a Pi"), evaluation.smallestPiQ);
+    if (!t)
+        notices << notice(QStringLiteral("a T"), evaluation.smallestTQ);
     return notices.join(QLatin1Char(' '));
 }

@@ -5,13 +5,15 @@
 #include "LossyParts.h"
 #include "PreferredValues.h"
 
+#include <QObject>
 #include <QString>
-#include <QWidget>
 
 #include <optional>
 
 class QComboBox;
+class QHBoxLayout;
 class QLineEdit;
+class QWidget;
 
 // The parts dialog's second row of inputs, for parts as they are bought:
 // "Q induttori" and "Q condensatori" (the parts' Q at f; empty, ideal
@@ -20,13 +22,17 @@ class QLineEdit;
 // whether a row stands for its best set of preferred values or the
 // nearest one). Each field is named by its label, which comes first to a
 // screen reader, and described by what it is for, or by the message about
-// it while one stands.
-class PartsInputs final : public QWidget
+// it while one stands. The fields are the dialog's own children, so that
+// its message label, their sibling, labels the one it is about.
+class PartsInputs final : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit PartsInputs(QWidget* parent = nullptr);
+    explicit PartsInputs(QWidget* dialog);
+
+    // The row, for the dialog's layout to take.
+    QHBoxLayout* row() const { return m_row; }
 
     // The fields read. problem and field: the first refusal, if any.
     struct Reading
@@ -58,6 +64,7 @@ private:
     QLineEdit* m_capacitorQ;
     QLineEdit* m_networkQ;
     QComboBox* m_choice;
+    QHBoxLayout* m_row;
 };
 
 // What a design takes from the inputs read: with complete false (another

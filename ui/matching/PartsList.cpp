@@ -55,10 +55,10 @@ QString GeneratorText(const DesignEvaluation& evaluation, const NetworkEvaluatio
     const LadderElement& chosen = ChosenParts(evaluation, row).generator;
     if (evaluation.series) {
         const bool marked = marks(evaluation) && row.choice && row.choice->generatorDiffers;
-        text += QStringLiteral(" (%1: %2%3)")
-                    .arg(valuesName,
-                         chosenValue(chosen.part, marked, SeriesDigits(*evaluation.series)),
-                         resistanceText(chosen));
+        text +=
+            QStringLiteral(" (%1: %2%3)")
+                .arg(valuesName, chosenValue(chosen.part, marked, SeriesDigits(*evaluation.series)),
+                     resistanceText(chosen));
     } else if (chosen.resistance != 0.0) {
         text += QStringLiteral(" (%1)").arg(resistanceText(chosen).mid(2));
     }
@@ -117,12 +117,11 @@ QString PartsListText(const DesignEvaluation& evaluation, const NetworkEvaluatio
     }
     const double pmax = design.optimum.maxPower;
     if ((evaluation.series || HasLosses(evaluation.quality)) && power) {
-        QString line = QStringLiteral("P con i valori %1 a %2: %3 (%4)")
-                           .arg(valuesName, frequency, FormatSi(*power, "W"),
-                                FormatDecibels(*power / pmax));
+        QString line =
+            QStringLiteral("P con i valori %1 a %2: %3 (%4)")
+                .arg(valuesName, frequency, FormatSi(*power, "W"), FormatDecibels(*power / pmax));
         if (worst)
-            line += QStringLiteral("; peggiore entro le tolleranze: %1")
-                        .arg(FormatSi(*worst, "W"));
+            line += QStringLiteral("; peggiore entro le tolleranze: %1").arg(FormatSi(*worst, "W"));
         lines << line;
     }
     if (evaluation.series)
@@ -168,8 +167,7 @@ NetlistNotes NetlistNotesOf(const DesignEvaluation& evaluation, const NetworkEva
     return notes;
 }
 
-QString ChosenPartsName(const DesignEvaluation& evaluation, const QString& valuesName,
-                        bool ideal)
+QString ChosenPartsName(const DesignEvaluation& evaluation, const QString& valuesName, bool ideal)
 {
     QString name = QStringLiteral("valori %1").arg(valuesName);
     if (evaluation.series)

@@ -9,8 +9,8 @@
 #include <QSaveFile>
 
 #include <array>
-#include <charconv>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <initializer_list>
 #include <string>

@@ -19,12 +19,12 @@ struct NetlistNotes
     QString source; // where the z came from
     double frequencyHz = 0.0;
     double r0 = 0.0;
-    double reactance = 0.0;    // X*, ohm
-    std::complex<double> load; // ZL, ohm
-    double maxPower = 0.0;     // Pmax, W
-    QString network;           // "parallelo, poi serie"
-    QString values;            // "esatti", "E24"
-    double networkQ = 0.0;     // the network's nodal Q
+    double reactance = 0.0;           // X*, ohm
+    std::complex<double> load;        // ZL, ohm
+    double maxPower = 0.0;            // Pmax, W
+    QString network;                  // "parallelo, poi serie"
+    QString values;                   // "esatti", "E24"
+    double networkQ = 0.0;            // the network's nodal Q
     std::optional<double> inductorQ;  // QL; none: ideal inductors
     std::optional<double> capacitorQ; // QC; none: ideal capacitors
 };
