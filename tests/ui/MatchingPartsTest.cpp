@@ -744,6 +744,10 @@ void MatchingPartsTest::the_plot_draws_the_lossy_power_beside_the_ideal()
         e.resistance = 0.0;
     QCOMPARE(curves.idealPower.front(), LoadPowerInR0(twoPort, ideal, 1e9));
     QVERIFY(curves.idealPower.front() > curves.power.front());
+    // The parts list tells the same parts' loss.
+    QVERIFY(dialog.partsListText().contains(
+        QStringLiteral("\nPerdite: %1 rispetto agli stessi componenti ideali\n")
+            .arg(FormatDecibels(curves.idealPower.front() / curves.power.front()))));
     QVERIFY2(plot->accessibleDescription().startsWith(
                  QStringLiteral("P con i valori E24 migliori e le perdite, P con i valori E24 "
                                 "migliori senza perdite e Pmax su 3 frequenze")),

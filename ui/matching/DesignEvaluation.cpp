@@ -54,6 +54,19 @@ NetworkEvaluation threeElementRow(const MatchingDesign& design, const ThreeEleme
     return row;
 }
 
+// The power in R0 with the parts without their losses; empty after a fault.
+std::optional<double> idealPowerOf(CircuitState& scratch, PartNetwork parts, double f)
+{
+    parts.generator.resistance = 0.0;
+    for (LadderElement& e : parts.ladder)
+        e.resistance = 0.0;
+    try {
+        return LoadPowerInR0(scratch, parts, f);
+    } catch (const ArithmeticFault&) {
+        return std::nullopt;
+    }
+}
+
 // The powers and the band of a row's parts at f.
 void evaluateParts(NetworkEvaluation& row, DesignEvaluation& evaluation, const TwoPort& twoPort,
                    CircuitState& scratch, bool band)
@@ -83,17 +96,10 @@ void evaluateParts(NetworkEvaluation& row, DesignEvaluation& evaluation, const T
             }
         }
     }
-    if (lossy && row.power) {
-        PartNetwork ideal = row.shownParts;
-        ideal.generator.resistance = 0.0;
-        for (LadderElement& e : ideal.ladder)
-            e.resistance = 0.0;
-        try {
-            row.idealPower = LoadPowerInR0(scratch, ideal, f);
-        } catch (const ArithmeticFault&) {
-            // No loss to tell.
-        }
-    }
+    if (lossy && row.power)
+        row.idealPower = idealPowerOf(scratch, row.shownParts, f);
+    if (lossy && row.choice && row.choice->best.power)
+        row.bestIdealPower = idealPowerOf(scratch, row.choice->best.parts, f);
     if (band && ChosenRealizable(evaluation, row)) {
         try {
             row.band = MinusOneDbBand(twoPort, ChosenParts(evaluation, row), f);

@@ -60,8 +60,10 @@ struct NetworkEvaluation
     std::optional<double> power;      // W in R0 at f; with a series or a Q
     std::optional<double> worstPower; // W, the lowest over the corners; with a series
     std::optional<double> idealPower; // W, the same parts without losses; with a Q
-    // With a series: the nearest set and the one of most power.
+    // With a series: the nearest set and the one of most power, and with a
+    // Q the best set's power without its losses.
     std::optional<PreferredChoice> choice;
+    std::optional<double> bestIdealPower;
     // The -1 dB band of the chosen parts (ChosenParts); empty where it
     // cannot be worked out.
     std::optional<NetworkBand> band;

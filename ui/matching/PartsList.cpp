@@ -5,7 +5,6 @@
 #include "MatchingFormat.h"
 #include "MatchingTableModel.h"
 #include "NumberFormat.h"
-#include "SeriesName.h"
 
 #include <QLocale>
 #include <QStringList>
@@ -111,9 +110,11 @@ QString PartsListText(const DesignEvaluation& evaluation, const NetworkEvaluatio
     // exact parts' with their losses.
     std::optional<double> power = row.power;
     std::optional<double> worst = row.worstPower;
+    std::optional<double> ideal = row.idealPower;
     if (evaluation.series && row.choice && evaluation.bestValues) {
         power = row.choice->best.power;
         worst = row.choice->best.worstPower;
+        ideal = row.bestIdealPower;
     }
     const double pmax = design.optimum.maxPower;
     if ((evaluation.series || HasLosses(evaluation.quality)) && power) {
@@ -134,11 +135,10 @@ QString PartsListText(const DesignEvaluation& evaluation, const NetworkEvaluatio
         lines << QStringLiteral("Componenti a %1: Q induttori %2, Q condensatori %3")
                      .arg(frequency, qualityText(evaluation.quality.inductor),
                           qualityText(evaluation.quality.capacitor));
-        // The loss of the parts of the power columns, as the table gives it.
-        if (row.power && row.idealPower)
-            lines << QStringLiteral("Perdite con i valori %1: %2")
-                         .arg(SeriesName(evaluation.series),
-                              FormatDecibels(*row.idealPower / *row.power));
+        // The chosen parts' loss against themselves ideal.
+        if (power && ideal)
+            lines << QStringLiteral("Perdite: %1 rispetto agli stessi componenti ideali")
+                         .arg(FormatDecibels(*ideal / *power));
     }
     if (row.band)
         lines << QStringLiteral("Banda a −1 dB: %1").arg(BandText(*row.band));
