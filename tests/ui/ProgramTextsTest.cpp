@@ -1085,7 +1085,7 @@ void ProgramTextsTest::addMatchingRows() const
                                           "Secondo elemento",   "Q",
                                           "P con i valori E24", "P / Pmax",
                                           "P peggiore (±5 %)",  "Valori E24 migliori",
-                                          "P con i migliori",   "P peggiore con i migliori (±5 %)",
+                                          "P con i migliori",   "P peggiore (migliori)",
                                           "Banda a −1 dB"};
     for (int k = 0; k < 11; ++k)
         pinned(QStringLiteral(", E24: heading %1").arg(k + 1), seriesHeadings[k]);
@@ -1214,7 +1214,7 @@ void ProgramTextsTest::addPartsAsBoughtRows() const
                                     "Perdite [dB]",
                                     "Valori E24 migliori",
                                     "P con i migliori",
-                                    "P peggiore con i migliori (±5 %)",
+                                    "P peggiore (migliori)",
                                     "Banda a −1 dB"};
     for (int k = 0; k < 13; ++k)
         pinned(lossy + QStringLiteral(" heading %1").arg(k + 1), headings[k]);

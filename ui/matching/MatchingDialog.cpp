@@ -359,7 +359,6 @@ void MatchingDialog::recompute()
 
     const std::optional<std::size_t> kept = selectedNetwork();
     m_model->setEvaluation(evaluation);
-    fitTableHeight();
     m_hasParts = true;
     const bool direct =
         !evaluation.networks.empty() && evaluation.networks.front().kind == NetworkKind::L &&
@@ -396,6 +395,7 @@ void MatchingDialog::recompute()
     setValue(m_generator, generatorText, generatorExact);
 
     fitTableWidth();
+    fitTableHeight();
     const int rowToSelect =
         kept && *kept < evaluation.networks.size() ? static_cast<int>(*kept) : 0;
     m_table->selectionModel()->setCurrentIndex(m_model->index(rowToSelect, 0),
@@ -436,9 +436,11 @@ void MatchingDialog::fitTableHeight()
 {
     const int rowHeight = m_table->verticalHeader()->defaultSectionSize();
     const int rows = std::clamp(m_model->rowCount(), 4, 12);
-    // Four rows as ever; more, and the scroll bar below them too.
+    // Room for the scroll bar below the rows too, where the columns are
+    // wider than the table.
+    const bool scrolls = m_table->horizontalHeader()->length() > m_table->viewport()->width();
+    const int bar = scrolls ? m_table->horizontalScrollBar()->sizeHint().height() : 0;
     const auto heightFor = [&](int shown) {
-        const int bar = shown > 4 ? m_table->horizontalScrollBar()->sizeHint().height() : 0;
         return (shown + 1) * rowHeight + 2 * m_table->frameWidth() + 8 + bar;
     };
     m_table->setFixedHeight(heightFor(rows));

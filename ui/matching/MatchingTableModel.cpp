@@ -404,9 +404,7 @@ QString MatchingTableModel::header(Column column) const
     case BestPower:
         return QStringLiteral("P con i migliori");
     case BestWorstPower:
-        return m_evaluation.series ? QStringLiteral("P peggiore con i migliori (%1)")
-                                         .arg(percent(SeriesTolerance(*m_evaluation.series)))
-                                   : QString();
+        return QStringLiteral("P peggiore (migliori)");
     case Band:
         return QStringLiteral("Banda a −1 dB");
     case ColumnCount:
@@ -431,6 +429,12 @@ QVariant MatchingTableModel::headerData(int section, Qt::Orientation orientation
     case BestValues:
         return QStringLiteral("Tra i due valori vicini di ogni componente, quelli che insieme "
                               "danno più potenza; * dove non è il valore più vicino");
+    case BestWorstPower:
+        return m_evaluation.series
+                   ? QStringLiteral("La potenza più bassa con i valori migliori ai limiti delle "
+                                    "tolleranze (%1)")
+                         .arg(percent(SeriesTolerance(*m_evaluation.series)))
+                   : QVariant();
     case Band:
         return QStringLiteral("Dove la potenza resta entro 1 dB dal suo valore a f, con i "
                               "parametri z del quadripolo fermi a f");
