@@ -440,8 +440,6 @@ void MatchingPartsTest::the_band_edges_are_1_db_below_the_power_at_f()
 // Copia and the netlist take it, and the nearest set one choice away.
 void MatchingPartsTest::the_best_values_are_the_neighbours_of_most_power_marked_and_exported()
 {
-    if (kUnderThreadSanitizer)
-        QSKIP("ngspice is another program, which the thread sanitizer cannot follow");
     Dialog d(QStringLiteral("E24"));
     const TwoPort twoPort = StartUpTwoPort();
     const MatchingDesign design = DesignMatching(twoPort, kF, 50.0);
@@ -509,12 +507,17 @@ void MatchingPartsTest::the_best_values_are_the_neighbours_of_most_power_marked_
     d.dialog.setMessageBox(&box);
     QTest::mouseClick(in<QPushButton>(&d.dialog, "ExportNetlistButton"), Qt::LeftButton);
     QCOMPARE(box.messages, QStringList{});
-    QString log;
-    const std::optional<NgspiceReading> reading = ReadWithNgspice(path, kF, log);
-    QVERIFY2(reading, qPrintable(log));
-    const auto near = [](Complex a, Complex b) { return std::abs(a - b) <= 1e-12 * std::abs(b); };
-    QVERIFY2(near(reading->load, PresentedLoad(*most, kF)), qPrintable(log));
-    QVERIFY2(near(reading->generator, SeriesImpedance(most->generator, kF)), qPrintable(log));
+    // ngspice is another program, which the thread sanitizer cannot follow.
+    if (!kUnderThreadSanitizer) {
+        QString log;
+        const std::optional<NgspiceReading> reading = ReadWithNgspice(path, kF, log);
+        QVERIFY2(reading, qPrintable(log));
+        const auto near = [](Complex a, Complex b) {
+            return std::abs(a - b) <= 1e-12 * std::abs(b);
+        };
+        QVERIFY2(near(reading->load, PresentedLoad(*most, kF)), qPrintable(log));
+        QVERIFY2(near(reading->generator, SeriesImpedance(most->generator, kF)), qPrintable(log));
+    }
 
     // One choice away, the nearest set, and no marks.
     auto* choice = in<QComboBox>(&d.dialog, "MatchingChoice");
