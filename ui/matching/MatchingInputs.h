@@ -45,3 +45,13 @@ struct DesignTwoPort
 };
 DesignTwoPort TwoPortAtFrequency(const TwoPort& window, const std::optional<MatchingSource>& source,
                                  const FieldReading& frequency);
+
+// "Q induttori" and "Q condensatori": a part's Q at the design frequency,
+// a number as R0 takes it, positive and finite. Empty is an ideal part: no
+// value and no problem.
+FieldReading ReadInductorQ(const QString& text);
+FieldReading ReadCapacitorQ(const QString& text);
+
+// "Q della rete": the nodal Q of the Pi and T networks, read as the parts'
+// Q. Empty is the L networks alone: no value and no problem.
+FieldReading ReadNetworkQ(const QString& text);
