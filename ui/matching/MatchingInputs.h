@@ -25,6 +25,10 @@ FieldReading ReadDesignFrequency(const QString& text);
 // the whole text (blanks around it aside), positive and finite.
 FieldReading ReadLoadResistance(const QString& text);
 
+// The number a trimmed field holds, as R0, Rg and the Q read it: the whole
+// text, "." as the point, an optional exponent, finite; none otherwise.
+std::optional<double> ReadPlainNumber(const QString& trimmed);
+
 // The text "Frequenza" starts with for a file's frequency: one that reads
 // back to the same double, in the largest unit that keeps it short.
 QString DesignFrequencyText(double hz);
