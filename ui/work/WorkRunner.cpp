@@ -31,7 +31,7 @@ using namespace std::chrono_literals;
 // Work that ends within this keeps the click as it always was: no event
 // is handled before it returns.
 constexpr auto kQuickSearch = 20ms;
-// How often the GUI thread looks at the worker and moves the bar.
+// How often the GUI thread moves the bar; the worker's end wakes it at once.
 constexpr int kPollMilliseconds = 10;
 constexpr qint64 kDialogDelayMilliseconds = 400;
 // The bar counts samples while they fit in its steps; beyond, one step
@@ -151,7 +151,10 @@ void WorkRunner::run(const LongWork& longWork)
     // The future carries the worker's exception back to this thread.
     std::promise<void> ended;
     std::future<void> result = ended.get_future();
-    auto work = [&ended, this, &longWork] {
+    // The worker wakes this thread as it ends, so that the results wait for
+    // no poll. Whether there is a loop to wake is settled here, not there.
+    const bool wake = QCoreApplication::instance() != nullptr;
+    auto work = [&ended, this, &longWork, wake] {
         try {
             longWork.work(m_progress);
             if (m_progress.cancelRequested.load(std::memory_order_relaxed))
@@ -160,6 +163,8 @@ void WorkRunner::run(const LongWork& longWork)
         } catch (...) {
             ended.set_exception(std::current_exception());
         }
+        if (wake)
+            QMetaObject::invokeMethod(this, &WorkRunner::onWorkEnded, Qt::QueuedConnection);
     };
     try {
         m_worker = std::jthread(work);
@@ -172,14 +177,20 @@ void WorkRunner::run(const LongWork& longWork)
         QEventLoop loop;
         std::unique_ptr<QProgressDialog> dialog;
         const int steps = barSteps(samples);
+        const auto quitWhenEnded = [&result, &loop] {
+            if (result.wait_for(0s) != std::future_status::ready)
+                return false;
+            loop.quit();
+            return true;
+        };
+        // A wake posted by an earlier run finds this run's work, still going.
+        m_onWorkEnded = quitWhenEnded;
         QTimer poll;
         poll.setTimerType(Qt::PreciseTimer);
         poll.setInterval(kPollMilliseconds);
         QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-            if (result.wait_for(0s) == std::future_status::ready) {
-                loop.quit();
+            if (quitWhenEnded())
                 return;
-            }
             if (!m_window)
                 return;
             if (!dialog && clock.elapsed() >= kDialogDelayMilliseconds) {
@@ -201,6 +212,7 @@ void WorkRunner::run(const LongWork& longWork)
         poll.start();
         loop.exec();
         poll.stop();
+        m_onWorkEnded = nullptr;
         // The loop also ends when the program quits; the worker must not
         // outlive the state it writes.
         if (result.wait_for(0s) != std::future_status::ready) {
@@ -214,6 +226,12 @@ void WorkRunner::run(const LongWork& longWork)
     if (m_worker.joinable())
         m_worker.join();
     result.get();
+}
+
+void WorkRunner::onWorkEnded()
+{
+    if (m_onWorkEnded)
+        m_onWorkEnded();
 }
 
 bool WorkRunner::eventFilter(QObject* watched, QEvent* event)
