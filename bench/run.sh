@@ -19,6 +19,10 @@
 # shown and painted once after the read in at most 0.5 s; and the parts
 # dialog's: the power with parts against the analysis alone, and the dialog
 # opened on 10^4 frequencies in at most 0.1 s.
+# Then the window's benchmark: a warm click of the search through the shown
+# window, from the press until the captions and the plot are updated, at
+# N = 10^8 less the click at N = 1, <= 1.2 x the plain stores of the four
+# arrays on all cores (warm).
 # N = 10^8 needs about 7.5 GB available and is skipped with a message below
 # that. Exits 1 when a target is missed. Extra arguments go to search_bench
 # (e.g. --benchmark_repetitions=5). Run it on a quiet machine: the load
@@ -245,6 +249,41 @@ opened = ms["dialogOpens/10000"]
 holds = opened <= 100.0
 print(f"  {'dialog opened on 10^4 frequencies, ms':58s} {opened:6.1f}  (target <= 100)"
       f"  {'holds' if holds else 'MISSED'}")
+sys.exit(0 if holds else 1)
+PY
+
+window=build/bench/window_search_bench.json
+./build/bench/bench/window_search_bench --benchmark_repetitions=5 \
+    --benchmark_report_aggregates_only=true \
+    --benchmark_out="$window" --benchmark_out_format=json >/dev/null
+python3 - "$window" "$(uptime)" <<'PY' || status=1
+import json, sys
+
+scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
+ms = {}
+after = {}
+for r in json.load(open(sys.argv[1]))["benchmarks"]:
+    if r.get("aggregate_name") == "median":
+        name, n = r["run_name"].split("/")[:2]
+        ms[(name, int(n))] = r["real_time"] * scale[r["time_unit"]]
+        if "after_ms" in r:
+            after[int(n)] = r["after_ms"]
+print()
+print(f"load: {sys.argv[2].strip()}")
+print("the search clicked in the window, warm, ms (median of 5)")
+big = max(n for (_, n) in ms)
+if big < 100000000:
+    print(f"  N = 10^8 was skipped: not enough memory available; N = {big:.0e} instead")
+one = ms[("windowClick", 1)]
+click = ms[("windowClick", big)]
+floor = ms[("storeFloor", big)]
+print(f"  N = 1: click {one:6.2f}, then the paint {after[1]:5.2f}")
+print(f"  N = {big:.0e}: click {click:6.2f}, then the paint {after[big]:5.2f};"
+      f" the stores alone {floor:6.2f}; click / stores {click / floor:4.2f}")
+ratio = (click - one) / floor
+holds = ratio <= 1.2
+print(f"  {'(click at N = ' + f'{big:.0e}' + ' less the click at N = 1) / stores':58s} {ratio:6.2f}"
+      f"  (target <= 1.2)  {'holds' if holds else 'MISSED'}")
 sys.exit(0 if holds else 1)
 PY
 exit $status
