@@ -26,31 +26,33 @@
 // the window takes it: the shown window's Command2 clicked, from the press
 // until the click returns with the four captions written and the plot
 // updated; what the event loop does next (the paint, the chart's old items
-// deleted) is timed apart. Beside
-// it the floor of its stores: the four arrays written on all cores, warm.
+// deleted) is timed apart. Beside it the floor of its stores: the four
+// arrays rewritten on all cores, with plain and with streaming stores.
 
 namespace {
 
+// Made at the first click, gone before the application.
+std::unique_ptr<Form1> theWindow;
+
 Form1& window(std::int64_t n)
 {
-    static std::unique_ptr<Form1> form;
     static std::int64_t searched = -1;
-    if (!form) {
-        form = std::make_unique<Form1>();
-        form->show();
-        if (!QTest::qWaitForWindowExposed(form.get()))
+    if (!theWindow) {
+        theWindow = std::make_unique<Form1>();
+        theWindow->show();
+        if (!QTest::qWaitForWindowExposed(theWindow.get()))
             std::fprintf(stderr, "the window was not exposed\n");
     }
     if (searched != n) {
-        form->findChild<QLineEdit*>(QStringLiteral("Text18"))->setText(QString::number(n));
+        theWindow->findChild<QLineEdit*>(QStringLiteral("Text18"))->setText(QString::number(n));
         // The first click maps the arrays and makes the chart.
-        QTest::mouseClick(form->findChild<QAbstractButton*>(QStringLiteral("Command2")),
+        QTest::mouseClick(theWindow->findChild<QAbstractButton*>(QStringLiteral("Command2")),
                           Qt::LeftButton);
         QCoreApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         searched = n;
     }
-    return *form;
+    return *theWindow;
 }
 
 double milliseconds(std::chrono::steady_clock::duration d)
@@ -81,16 +83,18 @@ void windowClick(benchmark::State& state)
     state.counters["after_ms"] = after / static_cast<double>(state.iterations());
 }
 
+// The four arrays rewritten on all cores, with plain (0) or streaming (1) stores.
 void storeFloor(benchmark::State& state)
 {
     const std::int64_t n = state.range(0);
+    const bool streaming = state.range(1) != 0;
     SampleArray arrays[4];
     for (SampleArray& array : arrays)
         array.resize(static_cast<std::size_t>(n + 2), 0);
     const int threads = UsableCpuCount();
     StoreFloorArrays(arrays, n, threads, false);
     for (auto _ : state) {
-        StoreFloorArrays(arrays, n, threads, false);
+        StoreFloorArrays(arrays, n, threads, streaming);
         benchmark::DoNotOptimize(arrays[0].data());
         benchmark::ClobberMemory();
     }
@@ -135,16 +139,19 @@ int main(int argc, char** argv)
             ->Iterations(n > 1000 ? 10 : 50)
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark("storeFloor", storeFloor)
-            ->Arg(n)
-            ->Iterations(n > 1000 ? 10 : 50)
-            ->UseRealTime()
-            ->Unit(benchmark::kMillisecond);
+        if (n > 1)
+            for (const std::int64_t streaming : {0, 1})
+                benchmark::RegisterBenchmark("storeFloor", storeFloor)
+                    ->Args({n, streaming})
+                    ->Iterations(10)
+                    ->UseRealTime()
+                    ->Unit(benchmark::kMillisecond);
     }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    theWindow.reset();
     return 0;
 }

@@ -21,8 +21,8 @@
 # opened on 10^4 frequencies in at most 0.1 s.
 # Then the window's benchmark: a warm click of the search through the shown
 # window, from the press until the captions and the plot are updated, at
-# N = 10^8 less the click at N = 1, <= 1.2 x the plain stores of the four
-# arrays on all cores (warm).
+# N = 10^8 less the click at N = 1, <= 1.2 x the stores of the four arrays
+# on all cores (warm; plain or streaming, whichever is faster).
 # N = 10^8 needs about 7.5 GB available and is skipped with a message below
 # that. Exits 1 when a target is missed. Extra arguments go to search_bench
 # (e.g. --benchmark_repetitions=5). Run it on a quiet machine: the load
@@ -264,10 +264,13 @@ ms = {}
 after = {}
 for r in json.load(open(sys.argv[1]))["benchmarks"]:
     if r.get("aggregate_name") == "median":
-        name, n = r["run_name"].split("/")[:2]
-        ms[(name, int(n))] = r["real_time"] * scale[r["time_unit"]]
+        parts = r["run_name"].split("/")
+        name, n = parts[0], int(parts[1])
+        if name == "storeFloor":
+            name += ("Plain", "Streaming")[parts[2] == "1"]
+        ms[(name, n)] = r["real_time"] * scale[r["time_unit"]]
         if "after_ms" in r:
-            after[int(n)] = r["after_ms"]
+            after[n] = r["after_ms"]
 print()
 print(f"load: {sys.argv[2].strip()}")
 print("the search clicked in the window, warm, ms (median of 5)")
@@ -276,10 +279,12 @@ if big < 100000000:
     print(f"  N = 10^8 was skipped: not enough memory available; N = {big:.0e} instead")
 one = ms[("windowClick", 1)]
 click = ms[("windowClick", big)]
-floor = ms[("storeFloor", big)]
+plain, streaming = ms[("storeFloorPlain", big)], ms[("storeFloorStreaming", big)]
+floor = min(plain, streaming)
 print(f"  N = 1: click {one:6.2f}, then the paint {after[1]:5.2f}")
-print(f"  N = {big:.0e}: click {click:6.2f}, then the paint {after[big]:5.2f};"
-      f" the stores alone {floor:6.2f}; click / stores {click / floor:4.2f}")
+print(f"  N = {big:.0e}: click {click:6.2f}, then the paint {after[big]:5.2f}")
+print(f"  the stores alone: plain {plain:6.2f}, streaming {streaming:6.2f};"
+      f" click / the faster {click / floor:4.2f}")
 ratio = (click - one) / floor
 holds = ratio <= 1.2
 print(f"  {'(click at N = ' + f'{big:.0e}' + ' less the click at N = 1) / stores':58s} {ratio:6.2f}"
