@@ -163,8 +163,11 @@ void WorkRunner::run(const LongWork& longWork)
         } catch (...) {
             ended.set_exception(std::current_exception());
         }
+        // By name, so that Qt makes the event it posts: a call object made
+        // here would cross to the GUI thread under locks the thread
+        // sanitizer cannot see.
         if (wake)
-            QMetaObject::invokeMethod(this, &WorkRunner::onWorkEnded, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(this, "onWorkEnded", Qt::QueuedConnection);
     };
     try {
         m_worker = std::jthread(work);
