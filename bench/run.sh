@@ -18,7 +18,8 @@
 # Then the chooser benchmark: the chooser of a 10^6-frequency file built,
 # shown and painted once after the read in at most 0.5 s; and the parts
 # dialog's: the power with parts against the analysis alone, and the dialog
-# opened on 10^4 frequencies in at most 0.1 s.
+# opened on 10^4 frequencies in at most 0.1 s. Then the parts' core: the
+# -1 dB band of a design's four networks (L, and Pi) in at most 1 ms.
 # Then the window's benchmark: a warm click of the search through the shown
 # window, from the press until the captions and the plot are updated, at
 # N = 10^8 less the click at N = 1, <= 1.2 x the stores of the four arrays
@@ -250,6 +251,31 @@ holds = opened <= 100.0
 print(f"  {'dialog opened on 10^4 frequencies, ms':58s} {opened:6.1f}  (target <= 100)"
       f"  {'holds' if holds else 'MISSED'}")
 sys.exit(0 if holds else 1)
+PY
+
+parts=build/bench/parts_bench.json
+./build/bench/bench/parts_bench --benchmark_repetitions=3 \
+    --benchmark_report_aggregates_only=true \
+    --benchmark_out="$parts" --benchmark_out_format=json >/dev/null
+python3 - "$parts" <<'PY' || status=1
+import json, sys
+
+scale = {"ns": 1e-3, "us": 1.0, "ms": 1e3, "s": 1e6}
+us = {}
+for r in json.load(open(sys.argv[1]))["benchmarks"]:
+    if r.get("aggregate_name") == "median":
+        us[r["run_name"]] = r["real_time"] * scale[r["time_unit"]]
+print()
+print("parts as bought (E24, QL = 40, QC = 200), us")
+print(f"  best preferred values of a Pi network (32 sets): {us['bestValuesOfAPiNetwork']:.1f}")
+ok = True
+for name, text in (("bandOfFourLNetworks", "-1 dB band of four L networks, ms"),
+                   ("bandOfFourPiNetworks", "-1 dB band of four Pi networks, ms")):
+    ms = us[name] / 1e3
+    holds = ms <= 1.0
+    ok = ok and holds
+    print(f"  {text:58s} {ms:6.3f}  (target <= 1)  {'holds' if holds else 'MISSED'}")
+sys.exit(0 if ok else 1)
 PY
 
 window=build/bench/window_search_bench.json

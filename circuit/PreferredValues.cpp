@@ -142,3 +142,40 @@ double NearestPreferredValue(double x, PreferredSeries series)
     const double best = decimalValue(bestMantissa, bestExponent);
     return best > 0.0 && std::isfinite(best) ? best : std::numeric_limits<double>::quiet_NaN();
 }
+
+PreferredNeighbours NeighbouringPreferredValues(double x, PreferredSeries series)
+{
+    constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+    if (!(x > 0.0) || !std::isfinite(x))
+        return {kNaN, kNaN};
+    const std::span<const int> mantissas = SeriesMantissas(series);
+    const int digits = SeriesDigits(series);
+    const int count = static_cast<int>(mantissas.size());
+    // The values of x's decade and those either side, ascending; the first
+    // above x is found in long double, and the doubles of the values around
+    // it decide, so that x equal to a value's double is that value.
+    const int decade = static_cast<int>(std::floor(std::log10(x)));
+    const auto exponentOf = [&](int index) { return decade - 1 + index / count - (digits - 1); };
+    const auto mantissaOf = [&](int index) {
+        return mantissas[static_cast<std::size_t>(index % count)];
+    };
+    int firstAbove = 3 * count;
+    for (int index = 0; index < 3 * count; ++index) {
+        if (mantissaOf(index) * std::pow(10.0L, exponentOf(index)) > x) {
+            firstAbove = index;
+            break;
+        }
+    }
+    PreferredNeighbours neighbours{kNaN, kNaN};
+    for (int index = std::max(0, firstAbove - 2); index < std::min(3 * count, firstAbove + 2);
+         ++index) {
+        const double v = decimalValue(mantissaOf(index), exponentOf(index));
+        if (!(v > 0.0) || !std::isfinite(v))
+            continue;
+        if (v <= x && !(v <= neighbours.below))
+            neighbours.below = v;
+        if (v >= x && !(v >= neighbours.above))
+            neighbours.above = v;
+    }
+    return neighbours;
+}

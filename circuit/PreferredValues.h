@@ -29,3 +29,14 @@ double SeriesTolerance(PreferredSeries series);
 // NaN for an x that is not positive and finite, or whose nearest value
 // would leave the double range.
 double NearestPreferredValue(double x, PreferredSeries series);
+
+// The values of the series either side of x: the largest not above it and
+// the smallest not below it, each the double nearest its decimal; both are
+// x when x is a value of the series. NaN for an x that is not positive and
+// finite, and for a neighbour that would leave the double range.
+struct PreferredNeighbours
+{
+    double below = 0.0;
+    double above = 0.0;
+};
+PreferredNeighbours NeighbouringPreferredValues(double x, PreferredSeries series);

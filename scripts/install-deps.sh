@@ -3,7 +3,7 @@
 # Installs the Debian packages a build needs, and the Italian locale the
 # tests run under. Only what is missing is installed.
 #   install-deps.sh build   compiler, CMake, Qt 6 (with Charts) and its Italian translations,
-#                           oneTBB, the font
+#                           oneTBB, Boost's headers (the band's root finder), the font
 #   install-deps.sh test    the above plus GoogleTest, Qt's private headers (window-system
 #                           events in the window tests), ngspice (the netlists' check) and
 #                           the test locale
@@ -17,7 +17,7 @@ set -euo pipefail
 
 what="${1:-build}"
 packages=(cmake ninja-build g++ qt6-base-dev qt6-charts-dev libqt6opengl6-dev qt6-qpa-plugins
-  qt6-translations-l10n libtbb-dev fonts-liberation2 locales)
+  qt6-translations-l10n libtbb-dev libboost-dev fonts-liberation2 locales)
 case "$what" in
   build) ;;
   test) packages+=(libgtest-dev libgmock-dev qt6-base-private-dev ngspice) ;;

@@ -9,20 +9,17 @@
 
 namespace {
 
-constexpr int kSignificantDigits = 12;
-
 struct Unit
 {
     std::string_view name;
     double hz;
 };
 
-constexpr std::array<Unit, 5> kUnits{{
+constexpr std::array<Unit, 4> kUnits{{
     {"Hz", 1.0},
     {"kHz", 1e3},
     {"MHz", 1e6},
     {"GHz", 1e9},
-    {"THz", 1e12},
 }};
 
 bool sameLetters(std::string_view a, std::string_view b)
@@ -60,63 +57,6 @@ bool lessFrequency(const TouchstonePoint& p, double hz)
 
 } // namespace
 
-std::string FormatFrequency(double hz, std::string_view decimalSeparator)
-{
-    if (hz == 0.0)
-        return "0 Hz";
-    std::array<char, 64> buffer{};
-    if (!std::isfinite(hz)) {
-        const auto end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), hz).ptr;
-        return std::string(buffer.data(), end) + " Hz";
-    }
-
-    // Round once, in decimal, to 12 digits "d.ddddddddddde±x": the unit
-    // follows the rounded exponent, so 999.9999999999999 MHz becomes 1 GHz
-    // and never "1000 MHz".
-    const auto end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), std::fabs(hz),
-                                   std::chars_format::scientific, kSignificantDigits - 1)
-                         .ptr;
-    const std::string_view text(buffer.data(), static_cast<std::size_t>(end - buffer.data()));
-    const std::size_t e = text.find('e');
-    std::string digits;
-    digits.reserve(kSignificantDigits);
-    for (const char c : text.substr(0, e))
-        if (c != '.')
-            digits.push_back(c);
-    int exponent = 0;
-    const std::string_view exponentText = text.substr(e + 1);
-    const char* exponentBegin = exponentText.data() + (exponentText.front() == '+' ? 1 : 0);
-    std::from_chars(exponentBegin, exponentText.data() + exponentText.size(), exponent);
-
-    const int unit =
-        std::clamp(exponent >= 0 ? exponent / 3 : 0, 0, static_cast<int>(kUnits.size()) - 1);
-    // Digits before the point, once the mantissa is in the unit.
-    const int whole = exponent - 3 * unit + 1;
-    std::string integerPart;
-    std::string fraction;
-    if (whole <= 0) {
-        integerPart = "0";
-        fraction = std::string(static_cast<std::size_t>(-whole), '0') + digits;
-    } else if (static_cast<std::size_t>(whole) >= digits.size()) {
-        integerPart = digits + std::string(static_cast<std::size_t>(whole) - digits.size(), '0');
-    } else {
-        integerPart = digits.substr(0, static_cast<std::size_t>(whole));
-        fraction = digits.substr(static_cast<std::size_t>(whole));
-    }
-    while (!fraction.empty() && fraction.back() == '0')
-        fraction.pop_back();
-
-    std::string result = hz < 0.0 ? "-" : "";
-    result += integerPart;
-    if (!fraction.empty()) {
-        result += decimalSeparator;
-        result += fraction;
-    }
-    result += ' ';
-    result += kUnits[static_cast<std::size_t>(unit)].name;
-    return result;
-}
-
 std::optional<double> ParseFrequency(std::string_view text)
 {
     text = trimmed(text);
@@ -133,10 +73,10 @@ std::optional<double> ParseFrequency(std::string_view text)
         trimmed(std::string_view(ptr, static_cast<std::size_t>(last - ptr)));
     double scale = 1.0;
     if (!unit.empty()) {
-        // Typed units are those of the option line; THz is only written.
-        const auto found = std::find_if(kUnits.begin(), kUnits.end() - 1,
+        // The units of a file's option line.
+        const auto found = std::find_if(kUnits.begin(), kUnits.end(),
                                         [&](const Unit& u) { return sameLetters(unit, u.name); });
-        if (found == kUnits.end() - 1)
+        if (found == kUnits.end())
             return std::nullopt;
         scale = found->hz;
     }

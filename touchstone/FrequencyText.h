@@ -5,15 +5,8 @@
 
 #include <cstddef>
 #include <optional>
-#include <string>
 #include <string_view>
 #include <vector>
-
-// A frequency in engineering units, Hz, kHz, MHz or GHz (THz above), with
-// the mantissa from 1 to below 1000 written with at most 12 significant
-// digits, trailing zeros dropped, the given decimal separator and a blank
-// before the unit: "1,5 GHz", "750 MHz", "0 Hz".
-std::string FormatFrequency(double hz, std::string_view decimalSeparator);
 
 // A frequency as typed on the command line: a number with "." as the point
 // and an optional exponent, then optionally (blanks allowed) Hz, kHz, MHz

@@ -117,4 +117,64 @@ TEST(PreferredValues, values_without_a_preferred_one_give_nan)
         EXPECT_TRUE(std::isnan(NearestPreferredValue(x, PreferredSeries::E24))) << x;
 }
 
+struct NeighboursCase
+{
+    const char* name;
+    double x;
+    PreferredSeries series;
+    double below;
+    double above;
+};
+
+class NeighbouringPreferred : public testing::TestWithParam<NeighboursCase>
+{
+};
+
+TEST_P(NeighbouringPreferred, are_the_values_either_side)
+{
+    const NeighboursCase& c = GetParam();
+    const PreferredNeighbours n = NeighbouringPreferredValues(c.x, c.series);
+    const auto same = [](double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); };
+    EXPECT_TRUE(same(n.below, c.below)) << n.below;
+    EXPECT_TRUE(same(n.above, c.above)) << n.above;
+}
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// The values are the doubles of their decimals, so a value of the series
+// typed as a literal is its own neighbour on both sides.
+INSTANTIATE_TEST_SUITE_P(
+    Table, NeighbouringPreferred,
+    testing::Values(
+        NeighboursCase{"inside_a_decade", 5e-9, PreferredSeries::E12, 4.7e-9, 5.6e-9},
+        NeighboursCase{"a_value_is_both", 4.7e-12, PreferredSeries::E12, 4.7e-12, 4.7e-12},
+        NeighboursCase{"first_of_a_decade_is_both", 1e-6, PreferredSeries::E6, 1e-6, 1e-6},
+        NeighboursCase{"top_of_a_decade", 9.6, PreferredSeries::E12, 8.2, 10.0},
+        NeighboursCase{"just_below_a_decade", 0.99e-3, PreferredSeries::E24, 0.91e-3, 1e-3},
+        NeighboursCase{"just_above_a_decade", 1.01e3, PreferredSeries::E24, 1e3, 1.1e3},
+        NeighboursCase{"e192_exception", 9.195, PreferredSeries::E192, 9.09, 9.2},
+        NeighboursCase{"three_digits", 4.003e-9, PreferredSeries::E96, 3.92e-9, 4.02e-9},
+        NeighboursCase{"above_beyond_the_range", 1.7e308, PreferredSeries::E6, 1.5e308, kNaN},
+        NeighboursCase{"both_within_the_range", 9.5e307, PreferredSeries::E6, 6.8e307, 1e308},
+        NeighboursCase{"zero", 0.0, PreferredSeries::E24, kNaN, kNaN},
+        NeighboursCase{"negative", -1.0, PreferredSeries::E24, kNaN, kNaN},
+        NeighboursCase{"infinite", std::numeric_limits<double>::infinity(), PreferredSeries::E24,
+                       kNaN, kNaN},
+        NeighboursCase{"nan", kNaN, PreferredSeries::E24, kNaN, kNaN}),
+    [](const testing::TestParamInfo<NeighboursCase>& row) { return std::string(row.param.name); });
+
+// The nearest value is always one of the two.
+TEST(PreferredValues, the_nearest_value_is_a_neighbour)
+{
+    for (const PreferredSeries series : kAllPreferredSeries) {
+        for (double x = 1e-13; x < 1e-10; x *= 1.0137) {
+            const PreferredNeighbours n = NeighbouringPreferredValues(x, series);
+            const double nearest = NearestPreferredValue(x, series);
+            EXPECT_LE(n.below, x);
+            EXPECT_GE(n.above, x);
+            EXPECT_TRUE(nearest == n.below || nearest == n.above) << x;
+        }
+    }
+}
+
 } // namespace

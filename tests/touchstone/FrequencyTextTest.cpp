@@ -5,46 +5,9 @@
 
 #include <limits>
 #include <optional>
-#include <string>
 #include <vector>
 
 namespace {
-
-struct FormatCase
-{
-    double hz;
-    const char* separator;
-    const char* expected;
-};
-
-class FormatFrequencyTest : public testing::TestWithParam<FormatCase>
-{
-};
-
-TEST_P(FormatFrequencyTest, writes_engineering_units)
-{
-    const FormatCase& c = GetParam();
-    EXPECT_EQ(FormatFrequency(c.hz, c.separator), c.expected) << c.hz;
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    FrequencyText, FormatFrequencyTest,
-    testing::Values(FormatCase{1.5e9, ",", "1,5 GHz"}, FormatCase{750e6, ",", "750 MHz"},
-                    FormatCase{2.4 * 1e9, ",", "2,4 GHz"},
-                    // 13 digits: the rounding to 12 carries into the next unit.
-                    FormatCase{999.9999999999e6, ",", "1 GHz"},
-                    FormatCase{999.999999999e6, ",", "999,999999999 MHz"},
-                    FormatCase{999.9999999999, ",", "1 kHz"},
-                    FormatCase{(0.1 + 0.2) * 1e9, ",", "300 MHz"},
-                    FormatCase{1e9 / 3, ",", "333,333333333 MHz"},
-                    FormatCase{1e-3, ",", "0,001 Hz"}, FormatCase{0.0, ",", "0 Hz"},
-                    FormatCase{1.0, ",", "1 Hz"}, FormatCase{1000.0, ",", "1 kHz"},
-                    FormatCase{12345.678, ",", "12,345678 kHz"}, FormatCase{1.5e12, ",", "1,5 THz"},
-                    FormatCase{2e15, ",", "2000 THz"}, FormatCase{1.5e9, ".", "1.5 GHz"},
-                    // U+066B, the Arabic decimal separator, two bytes.
-                    FormatCase{1.5e9, "\xd9\xab",
-                               "1\xd9\xab"
-                               "5 GHz"}));
 
 struct ParseCase
 {

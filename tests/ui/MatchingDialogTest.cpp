@@ -10,6 +10,7 @@
 #include "MatchingSmithPath.h"
 #include "MatchingTableModel.h"
 #include "ModalBoxWatcher.h"
+#include "NumberFormat.h"
 #include "NumericField.h"
 #include "RecordingMessageBox.h"
 #include "ResultFormat.h"
@@ -193,6 +194,8 @@ private slots:
     void the_smith_path_runs_from_r0_along_each_elements_circle_to_the_load_data();
     void the_smith_path_runs_from_r0_along_each_elements_circle_to_the_load();
     void the_smith_tab_follows_the_selected_row_and_marks_zl_and_zout();
+    void a_load_reads_as_its_value_in_the_dialog_copy_and_hover();
+    void a_zero_reflection_has_one_angle_on_every_row();
     void ngspice_reads_the_netlist_as_zl_at_carico_and_jx_across_generatore_data();
     void ngspice_reads_the_netlist_as_zl_at_carico_and_jx_across_generatore();
     void a_file_name_cannot_break_a_netlist_line();
@@ -791,6 +794,73 @@ void MatchingDialogTest::the_smith_tab_follows_the_selected_row_and_marks_zl_and
     // No parts, no path.
     TypeInto(in<QLineEdit>(&dialog, "MatchingR0"), QStringLiteral("0"));
     QVERIFY(chart->arcs().empty() && chart->points().empty());
+}
+
+// With z12 = 0, Zout = z22 whatever X: ZL = conj(z22) = 0.5 + j1500 ohm,
+// parts three decades apart that need a prefix each.
+void MatchingDialogTest::a_load_reads_as_its_value_in_the_dialog_copy_and_hover()
+{
+    Form1 window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    type(window, "Text3", "0");
+    type(window, "Text4", "0");
+    type(window, "Text7", "0.5");
+    type(window, "Text8", "-1500");
+    const Watchdog watchdog;
+    QString load, exact, copied, hover;
+    when(
+        &window, [] { return activeModal<MatchingDialog>() != nullptr; },
+        [&] {
+            MatchingDialog* dialog = activeModal<MatchingDialog>();
+            TypeInto(in<QLineEdit>(dialog, "MatchingFrequency"), QStringLiteral("1GHz"));
+            load = in<QLabel>(dialog, "OptimumLoad")->text();
+            exact = in<QLabel>(dialog, "OptimumLoad")->toolTip();
+            QGuiApplication::clipboard()->clear();
+            QTest::mouseClick(in<QPushButton>(dialog, "CopyPartsButton"), Qt::LeftButton);
+            copied = QGuiApplication::clipboard()->text();
+            const SmithChart* chart = dialog->smithChart();
+            for (const SmithPoint& point : chart->points())
+                if (point.name == QStringLiteral("ZL"))
+                    hover = chart->hoverText(chart->pixelOf(*chart->reflectionOf(point)));
+            dialog->reject();
+        });
+    QTest::keyClick(&window, Qt::Key_M, Qt::ControlModifier);
+    QCOMPARE(watchdog.fired, QString());
+    const QString expected =
+        QStringLiteral("500#0 mΩ + j1#500 kΩ").replace(u'#', QLocale::system().decimalPoint());
+    QCOMPARE(load, expected);
+    QCOMPARE(exact, QStringLiteral("0.5 + j1500 Ω"));
+    QVERIFY2(copied.contains(QStringLiteral(", ZL = ") + expected + QStringLiteral(", ")),
+             qPrintable(copied));
+    QCOMPARE(hover.section(u'\n', 0, 1), QStringLiteral("ZL a 1 GHz\nZ = ") + expected);
+}
+
+// R0 lies at the centre, Γ = 0, where each path starts: one angle for it
+// on every row, the series-first ones' shunt arc too.
+void MatchingDialogTest::a_zero_reflection_has_one_angle_on_every_row()
+{
+    MatchingDialog dialog(startUpTwoPort(), std::nullopt);
+    TypeInto(in<QLineEdit>(&dialog, "MatchingFrequency"), QStringLiteral("1GHz"));
+    auto* table = in<QTableView>(&dialog, "NetworkTable");
+    const auto regional = [](QString text) {
+        return text.replace(u'#', QLocale::system().decimalPoint());
+    };
+    const QString zero = regional(QStringLiteral("Γ = 0#000 ∠ "));
+    const QString angle = regional(QStringLiteral("0#0°"));
+    bool seriesFirst = false;
+    for (int row = 0; row < table->model()->rowCount(); ++row) {
+        table->selectRow(row);
+        seriesFirst = seriesFirst || table->model()->index(row, 0).data().toString() ==
+                                         QStringLiteral("serie, poi parallelo");
+        const QString words = QAccessible::queryAccessibleInterface(dialog.smithChart())
+                                  ->text(QAccessible::Description);
+        // The R0 point and the first arc's start.
+        QVERIFY2(words.count(zero) >= 2, qPrintable(words));
+        for (qsizetype at = words.indexOf(zero); at >= 0; at = words.indexOf(zero, at + 1))
+            QVERIFY2(words.mid(at + zero.size(), angle.size()) == angle, qPrintable(words));
+    }
+    QVERIFY(seriesFirst);
 }
 
 void MatchingDialogTest::ngspice_reads_the_netlist_as_zl_at_carico_and_jx_across_generatore_data()

@@ -1011,11 +1011,11 @@ void ProgramTextsTest::addMatchingRows() const
     pinned(QStringLiteral(": Smith chart's accessible name"), "Carta di Smith normalizzata a 50 Ω");
     pinned(QStringLiteral(": Smith chart's accessible description"),
            regional("R0 a 1 GHz: Γ = 0.000 ∠ 0.0°\n"
-                    "punto intermedio a 1 GHz: Γ = 0.769 ∠ -39.7°\n"
-                    "Zout a 1 GHz: Γ = 0.811 ∠ -65.9°\n"
+                    "punto intermedio a 1 GHz: Γ = 0.769 ∠ −39.7°\n"
+                    "Zout a 1 GHz: Γ = 0.811 ∠ −65.9°\n"
                     "ZL a 1 GHz: Γ = 0.811 ∠ 65.9°\n"
-                    "Arco condensatore in serie: da Γ = 0.000 ∠ 0.0° a Γ = 0.769 ∠ -39.7°\n"
-                    "Arco induttore in parallelo: da Γ = 0.769 ∠ -39.7° a Γ = 0.811 ∠ 65.9°"));
+                    "Arco condensatore in serie: da Γ = 0.000 ∠ 0.0° a Γ = 0.769 ∠ −39.7°\n"
+                    "Arco induttore in parallelo: da Γ = 0.769 ∠ −39.7° a Γ = 0.811 ∠ 65.9°"));
     const char* const exactHeadings[] = {"Dalla porta 2", "Primo elemento", "Secondo elemento",
                                          "Q"};
     for (int k = 0; k < 4; ++k)
@@ -1035,8 +1035,8 @@ void ProgramTextsTest::addMatchingRows() const
     pinned(QStringLiteral(", E24: row 1 column 3"),
            regional("condensatore in serie: 1.322 pF → 1.3 pF"));
     pinned(QStringLiteral(", E24: row 1 column 5"), regional("1.638 W"));
-    pinned(QStringLiteral(", E24: row 1 column 6"), regional("−0.1 dB"));
-    pinned(QStringLiteral(", E24: row 1 column 7"), regional("1.366 W (−0.9 dB)"));
+    pinned(QStringLiteral(", E24: row 1 column 6"), regional("−0.12 dB"));
+    pinned(QStringLiteral(", E24: row 1 column 7"), regional("1.366 W (−0.91 dB)"));
     pinned(QStringLiteral(": plot's accessible description"),
            "P con i valori E24 e Pmax su 3 frequenze del file; frequenza di progetto 1 GHz");
     pinned(QStringLiteral(": parts list"),
@@ -1048,7 +1048,7 @@ void ProgramTextsTest::addMatchingRows() const
                "  1. " + regional("induttore in parallelo: 8.021 nH (E24: 8.2 nH)\n") + "  2. " +
                regional("condensatore in serie: 1.322 pF (E24: 1.3 pF)\n"
                         "  R0 = 50.00 Ω\n"
-                        "P con i valori E24 a 1 GHz: 1.638 W (−0.1 dB); peggiore entro le "
+                        "P con i valori E24 a 1 GHz: 1.638 W (−0.12 dB); peggiore entro le "
                         "tolleranze: 1.366 W\n"));
     addSeenRow(QStringLiteral("netlist export dialog: caption"), "Esporta netlist SPICE");
     addSeenRow(QStringLiteral("netlist export dialog: filters"),
@@ -1221,12 +1221,11 @@ void ProgramTextsTest::addChartRows() const
     // The start-up two-port: ZL = 38.82 + j265.8 Ω at X* (the chosen sample
     // nearly the same), Γ = (-11.18 + j265.8) / (88.82 + j265.8).
     addSeenRow(QStringLiteral("chart window Smith chart: accessible description"),
-               QStringLiteral("ZL del campione scelto per X = %1 Ω: Γ = %2 ∠ %3°\n"
-                              "ZL dell'ottimo esatto per X = %4 Ω: Γ = %2 ∠ %3°\n"
+               QStringLiteral("ZL del campione scelto per X = %1 mΩ: Γ = %2 ∠ %3°\n"
+                              "ZL dell'ottimo esatto per X = %4 mΩ: Γ = %2 ∠ %3°\n"
                               "Curva Zout(X): %5 punti, da X = %6 Ω a X = %7 Ω")
-                   .arg(regional("0.03812"), regional("0.949"), regional("20.9"),
-                        regional("0.04421"), QStringLiteral("2000"), regional("-190.6"),
-                        regional("190.6")));
+                   .arg(regional("38.12"), regional("0.949"), regional("20.9"), regional("44.21"),
+                        QStringLiteral("2000"), regional("−190.6"), regional("190.6")));
     addSmithChartRows(QStringLiteral("chart window"));
 }
 
@@ -1260,8 +1259,8 @@ void ProgramTextsTest::addChooserRows() const
     // them; ZL as the window's import test works it out on its own.
     addSeenRow(QStringLiteral("frequency chooser Smith chart: accessible description"),
                QStringLiteral("ZL ottimo a 1 GHz: Γ = %1 ∠ %2°\n"
-                              "S11 a 1 GHz: Γ = %3 ∠ -60%4\n"
-                              "S22 a 1 GHz: Γ = %5 ∠ -40%4\n"
+                              "S11 a 1 GHz: Γ = %3 ∠ −60%4\n"
+                              "S22 a 1 GHz: Γ = %5 ∠ −40%4\n"
                               "Curva ZL ottimo: 3 punti, da 1 GHz a 2 GHz\n"
                               "Curva S11: 3 punti, da 1 GHz a 2 GHz\n"
                               "Curva S22: 3 punti, da 1 GHz a 2 GHz")
@@ -1765,28 +1764,31 @@ void ProgramTextsTest::addSmithRows() const
     };
     addRow(QStringLiteral("Smith hover: a load"),
            hover(QStringLiteral("ZL"), SmithParameter::FrequencyHz, 1.5e9, {25, -30}),
-           QStringLiteral("ZL a %1 GHz\nZ = 25 - j30 Ω\nΓ = %2 ∠ %3°\nVSWR = %4")
-               .arg(regional("1.5"), regional("0.483"), regional("-108.0"), regional("2.872")));
+           QStringLiteral("ZL a %1 GHz\nZ = %2 − j%3 Ω\nΓ = %4 ∠ %5°\nVSWR = %6")
+               .arg(regional("1.5"), regional("25.00"), regional("30.00"), regional("0.483"),
+                    regional("−108.0"), regional("2.872")));
     addRow(QStringLiteral("Smith hover: a reactance"),
            hover(QStringLiteral("Zout(X)"), SmithParameter::ReactanceOhm, 37.72, {50, 50}),
-           QStringLiteral("Zout(X) per X = %1 Ω\nZ = 50 + j50 Ω\nΓ = %2 ∠ %3°\nVSWR = %4")
-               .arg(regional("37.72"), regional("0.447"), regional("63.4"), regional("2.618")));
+           QStringLiteral("Zout(X) per X = %1 Ω\nZ = %2 + j%2 Ω\nΓ = %3 ∠ %4°\nVSWR = %5")
+               .arg(regional("37.72"), regional("50.00"), regional("0.447"), regional("63.4"),
+                    regional("2.618")));
     addRow(QStringLiteral("Smith hover: beyond the rim"),
            hover(QStringLiteral("P"), SmithParameter::None, 0, {-20, 10}),
-           QStringLiteral("P\nZ = -20 + j10 Ω\nΓ = %1 ∠ %2°\nVSWR non definito (|Γ| > 1)")
-               .arg(regional("2.236"), regional("153.4")));
+           QStringLiteral("P\nZ = %1 + j%2 Ω\nΓ = %3 ∠ %4°\nVSWR non definito (|Γ| > 1)")
+               .arg(regional("−20.00"), regional("10.00"), regional("2.236"), regional("153.4")));
     addRow(QStringLiteral("Smith hover: on the rim"),
            hover(QStringLiteral("P"), SmithParameter::None, 0, {0, 50}),
-           QStringLiteral("P\nZ = 0 + j50 Ω\nΓ = %1 ∠ %2°\nVSWR = ∞")
-               .arg(regional("1.000"), regional("90.0")));
+           QStringLiteral("P\nZ = 0 + j%1 Ω\nΓ = %2 ∠ %3°\nVSWR = ∞")
+               .arg(regional("50.00"), regional("1.000"), regional("90.0")));
     addRow(
         QStringLiteral("Smith hover: an open"),
         hover(QStringLiteral("P"), SmithParameter::None, 0,
               {std::numeric_limits<double>::infinity(), 0}),
         QStringLiteral("P\nZ = ∞\nΓ = %1 ∠ %2°\nVSWR = ∞").arg(regional("1.000"), regional("0.0")));
-    addRow(QStringLiteral("Smith hover: Z + R0 = 0"),
-           hover(QStringLiteral("P"), SmithParameter::None, 0, {-50, 0}),
-           "P\nZ = -50 + j0 Ω\nΓ = ∞\nVSWR non definito (|Γ| > 1)");
+    addRow(
+        QStringLiteral("Smith hover: Z + R0 = 0"),
+        hover(QStringLiteral("P"), SmithParameter::None, 0, {-50, 0}),
+        QStringLiteral("P\nZ = %1 Ω\nΓ = ∞\nVSWR non definito (|Γ| > 1)").arg(regional("−50.00")));
     SmithChart chart;
     // Z = -70 + j on 75.5 Ω: Γ = (-145.5 + j) / (5.5 + j).
     chart.setReference(75.5);

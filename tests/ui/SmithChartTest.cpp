@@ -264,7 +264,7 @@ void SmithChartTest::caption_and_description_give_the_reference_and_the_points_i
     QCOMPARE(accessible->text(QAccessible::Description),
              regional("ZL a 1#4 GHz: Γ = 0#953 ∠ 19#4°\n"
                       "ZL per X = 37#72 Ω: Γ = 0#000 ∠ 0#0°\n"
-                      "Curva Zout(X): 3 punti, da X = -10 Ω a X = 12#5 Ω\n"
+                      "Curva Zout(X): 3 punti, da X = −10#00 Ω a X = 12#50 Ω\n"
                       "Arco Rete: da Γ = 0#000 ∠ 0#0° a Γ = 0#447 ∠ 63#4°"));
 
     // Another reference renames the chart and moves what was given as Z.
@@ -288,14 +288,14 @@ void SmithChartTest::hover_names_the_point_or_the_curve_sample_under_the_pointer
     chart.setPoints({load});
     chart.setCurves({sweep});
 
-    // |Γ| = 0.4835, ∠ -108.0°, VSWR = 1.4835 / 0.5165.
-    const QString loadText = regional("ZL a 1#5 GHz\nZ = 25 - j30 Ω\nΓ = 0#483 ∠ -108#0°\n"
+    // |Γ| = 0.4835, ∠ -108.0°, VSWR = 1.4835 / 0.5165; the minus a user reads.
+    const QString loadText = regional("ZL a 1#5 GHz\nZ = 25#00 − j30#00 Ω\nΓ = 0#483 ∠ −108#0°\n"
                                       "VSWR = 2#872");
     const QPointF onLoad = chart.pixelOf({-975.0 / 6525, -3000.0 / 6525});
     QCOMPARE(chart.hoverText(onLoad + QPointF(3, -2)), loadText);
     // The curve's middle sample, Z = 50 + j50: Γ = j / (2 + j) = 0.2 + 0.4j.
     QCOMPARE(chart.hoverText(chart.pixelOf({0.2, 0.4}) + QPointF(2, 2)),
-             regional("Zout(X) per X = 37#72 Ω\nZ = 50 + j50 Ω\nΓ = 0#447 ∠ 63#4°\n"
+             regional("Zout(X) per X = 37#72 Ω\nZ = 50#00 + j50#00 Ω\nΓ = 0#447 ∠ 63#4°\n"
                       "VSWR = 2#618"));
     QCOMPARE(chart.hoverText(chart.pixelOf({-0.6, 0.6})), QString());
 

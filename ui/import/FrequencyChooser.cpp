@@ -4,9 +4,9 @@
 #include "FrequencyPlot.h"
 #include "FrequencySmithCurves.h"
 #include "FrequencyTableModel.h"
-#include "FrequencyText.h"
-#include "ResultFormat.h"
+#include "NumberFormat.h"
 #include "SmithChart.h"
+#include "TouchstoneFile.h"
 
 #include <QDialogButtonBox>
 #include <QGuiApplication>
@@ -40,9 +40,7 @@ QString eNote(double e, bool eFromBox)
 {
     if (!eFromBox)
         return QStringLiteral("Il valore di E non è valido: Pmax è calcolato per E = 1 V.");
-    QString value = ShortestRoundTrip(e);
-    value.replace(QLatin1Char('.'), QLocale::system().decimalPoint());
-    return QStringLiteral("Pmax è calcolato per E = %1 V.").arg(value);
+    return QStringLiteral("Pmax è calcolato per E = %1 V.").arg(ShortestRegionalText(e));
 }
 
 // Up to this many rows every text sizes its column; of a larger table the

@@ -2,6 +2,7 @@
 #include "FrequencyCurves.h"
 
 #include "CurveDecimation.h"
+#include "NumberFormat.h"
 
 #include <QChart>
 #include <QImage>
@@ -24,17 +25,6 @@ namespace {
 // More pieces than this and a curve is drawn as points: a chart of
 // thousands of series would crawl, and so many breaks leave little line.
 constexpr qsizetype kMaxLinePieces = 64;
-
-// 1, 2 or 5 times a power of ten, the nearest at or above the step.
-double roundStep(double step)
-{
-    const double decade = std::pow(10.0, std::floor(std::log10(step)));
-    for (const double m : {1.0, 2.0, 5.0}) {
-        if (m * decade >= step)
-            return m * decade;
-    }
-    return 10.0 * decade;
-}
 
 QImage dotImage(int size, QRgb colour, qreal pixelRatio)
 {
@@ -191,7 +181,7 @@ FrequencyCurves::FrequencyCurves(QChart* chart, std::vector<double> frequenciesH
         auto* axis = new QValueAxis;
         StyleFrequencyChartAxis(*axis, title, ink);
         // Ticks on round values, with as many decimals as their step needs.
-        const double step = roundStep((to - from) / 5.0);
+        const double step = RoundStep((to - from) / 5.0);
         const int decimals = std::max(0, static_cast<int>(-std::floor(std::log10(step))));
         axis->setRange(from, to);
         axis->setTickType(QValueAxis::TicksDynamic);

@@ -2,7 +2,7 @@
 #include "FrequencyPlot.h"
 
 #include "FrequencyCurves.h"
-#include "FrequencyText.h"
+#include "FrequencyFormat.h"
 
 #include <QChart>
 #include <QChartView>
@@ -184,7 +184,5 @@ void FrequencyPlot::markFrequency(std::optional<double> hz)
     }
     const double x = *hz / m_unitHz;
     m_marker->replace(QList<QPointF>{{x, m_kAxis->min()}, {x, m_kAxis->max()}});
-    setAccessibleDescription(QStringLiteral("Frequenza scelta: %1")
-                                 .arg(QString::fromStdString(FormatFrequency(
-                                     *hz, QLocale::system().decimalPoint().toStdString()))));
+    setAccessibleDescription(QStringLiteral("Frequenza scelta: %1").arg(FrequencyText(*hz)));
 }

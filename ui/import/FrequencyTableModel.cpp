@@ -1,13 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "FrequencyTableModel.h"
 
-#include "FrequencyText.h"
+#include "FrequencyFormat.h"
 #include "ResultFormat.h"
 
 #include <QLocale>
 
-#include <array>
-#include <charconv>
 #include <climits>
 #include <cmath>
 
@@ -44,20 +42,6 @@ QString verdictText(const FrequencyAnalysis& row)
         return QStringLiteral("Fuori dal campo dei numeri");
     }
     return {};
-}
-
-// Every digit of the frequency in Hz, for the tooltip: "1500000000,5 Hz".
-QString exactHz(double hz, const std::string& decimalPoint)
-{
-    std::array<char, 400> buffer{};
-    const auto format =
-        std::fabs(hz) < 1e15 ? std::chars_format::fixed : std::chars_format::general;
-    const auto written = std::to_chars(buffer.data(), buffer.data() + buffer.size(), hz, format);
-    if (written.ec != std::errc())
-        return {};
-    QString text = QString::fromLatin1(buffer.data(), written.ptr - buffer.data());
-    text.replace(QLatin1Char('.'), fromStd(decimalPoint));
-    return text + QStringLiteral(" Hz");
 }
 
 // Numbers right, so their digits line up; the verdict reads from the left.
@@ -136,7 +120,7 @@ QString FrequencyTableModel::text(const FrequencyAnalysis& row, int column) cons
 QString FrequencyTableModel::toolTip(const FrequencyAnalysis& row, int column) const
 {
     if (column == Frequency)
-        return exactHz(row.frequencyHz, m_decimalPoint);
+        return ExactFrequencyText(row.frequencyHz, m_decimalPoint);
     if (column == Verdict) // in full, should the column be too narrow
         return verdictText(row);
     if (column == RollettK && row.conversion.verdict == ZVerdict::Available &&

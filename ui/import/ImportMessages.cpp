@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ImportMessages.h"
 
-#include "FaultMessages.h"
+#include "FrequencyFormat.h"
 #include "FrequencyText.h"
-#include "ResultFormat.h"
+#include "NumberFormat.h"
 
-#include <QLocale>
+#include <QStringList>
 
 namespace {
 
@@ -117,9 +117,7 @@ QString noZReason(ZVerdict verdict)
 
 QString referenceText(double ohm)
 {
-    QString text = ShortestRoundTrip(ohm);
-    text.replace(u'.', QLocale::system().decimalPoint());
-    return text + QStringLiteral(" Ω");
+    return ShortestRegionalText(ohm) + QStringLiteral(" Ω");
 }
 
 QString parameterLetter(TouchstoneParameter p)
@@ -221,12 +219,6 @@ QString FrequencyWithoutZMessage(const FrequencyAnalysis& row, const QString& fi
 {
     return QStringLiteral("A %1 il file «%2» non dà parametri z: %3.")
         .arg(FrequencyText(row.frequencyHz), fileName, noZReason(row.conversion.verdict));
-}
-
-QString FrequencyText(double hz)
-{
-    return QString::fromStdString(
-        FormatFrequency(hz, QLocale::system().decimalPoint().toStdString()));
 }
 
 QString ZSourceText(const TouchstoneTwoPort& file, double hz, const QString& fileName)

@@ -31,8 +31,5 @@ QString FrequencyNotListedMessage(const TouchstoneTwoPort& file, double hz,
 // The frequency asked for is listed but has no z.
 QString FrequencyWithoutZMessage(const FrequencyAnalysis& row, const QString& fileName);
 
-// A frequency with the regional decimal separator: "1,5 GHz".
-QString FrequencyText(double hz);
-
 // The source label: "Da amplificatore.s2p a 1,5 GHz (S, 50 Ω)".
 QString ZSourceText(const TouchstoneTwoPort& file, double hz, const QString& fileName);

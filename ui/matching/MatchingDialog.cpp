@@ -1,15 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "MatchingDialog.h"
 
-#include "FrequencyText.h"
+#include "FrequencyFormat.h"
 #include "MatchingFormat.h"
 #include "MatchingInputs.h"
 #include "MatchingPowerPlot.h"
 #include "MatchingSmithPath.h"
 #include "MatchingTableModel.h"
 #include "NamedComboBox.h"
+#include "NumberFormat.h"
 #include "OptimumTexts.h"
 #include "ResultFormat.h"
+#include "SeriesName.h"
 #include "SmithChart.h"
 #include "SpiceNetlist.h"
 #include "TwoPortFields.h"
@@ -49,8 +51,6 @@ QLabel* newValue(const char* name, QWidget* parent)
     return label;
 }
 
-const char* const kSeriesNames[] = {"esatti", "E6", "E12", "E24", "E48", "E96", "E192"};
-
 QString partText(const Part& part, int digits)
 {
     if (!IsRealizable(part))
@@ -88,8 +88,10 @@ MatchingDialog::MatchingDialog(const CircuitState& twoPort, std::optional<Matchi
     m_series = new NamedComboBox(this);
     m_series->setObjectName(QStringLiteral("MatchingSeries"));
     m_series->setAccessibleName(QStringLiteral("Valori"));
-    for (const char* name : kSeriesNames)
-        m_series->addItem(QString::fromLatin1(name));
+    // Index 0 is none, then the series in order: chosenSeries() counts on it.
+    m_series->addItem(SeriesName(std::nullopt));
+    for (const PreferredSeries series : kAllPreferredSeries)
+        m_series->addItem(SeriesName(series));
     auto* frequencyLabel = newLabel("MatchingFrequencyLabel", QStringLiteral("Frequenza"), this);
     auto* r0Label = newLabel("MatchingR0Label", QStringLiteral("R0 [Ω]"), this);
     auto* seriesLabel = newLabel("MatchingSeriesLabel", QStringLiteral("Valori"), this);

@@ -2,8 +2,7 @@
 #include "MatchingPowerPlot.h"
 
 #include "FrequencyCurves.h"
-#include "FrequencyText.h"
-#include "MatchingFormat.h"
+#include "FrequencyFormat.h"
 
 #include <QChart>
 #include <QChartView>
@@ -136,6 +135,5 @@ void MatchingPowerPlot::setCurves(const PowerOverFrequency& curves, double desig
         QStringLiteral("%1 e Pmax su %2 frequenze del file; frequenza di progetto %3")
             .arg(partsName)
             .arg(curves.frequencyHz.size())
-            .arg(QString::fromStdString(
-                FormatFrequency(designHz, QLocale::system().decimalPoint().toStdString()))));
+            .arg(FrequencyText(designHz)));
 }

@@ -2,15 +2,11 @@
 #include "MatchingTableModel.h"
 
 #include "MatchingFormat.h"
+#include "NumberFormat.h"
 #include "ResultFormat.h"
+#include "SeriesName.h"
 
 namespace {
-
-QString seriesName(const std::optional<PreferredSeries>& series)
-{
-    static const char* const kNames[] = {"E6", "E12", "E24", "E48", "E96", "E192"};
-    return series ? QString::fromLatin1(kNames[static_cast<int>(*series)]) : QString();
-}
 
 QString percent(double tolerance)
 {
@@ -142,7 +138,7 @@ QString MatchingTableModel::exact(const NetworkEvaluation& row, int column) cons
         const QString roundedFigure = ElementExact(rounded);
         if (m_evaluation.series && !figure.isEmpty() && !roundedFigure.isEmpty())
             figure +=
-                QStringLiteral("; %1: %2").arg(seriesName(m_evaluation.series), roundedFigure);
+                QStringLiteral("; %1: %2").arg(SeriesName(m_evaluation.series), roundedFigure);
         return figure;
     };
     switch (column) {
@@ -192,7 +188,7 @@ QVariant MatchingTableModel::headerData(int section, Qt::Orientation orientation
 {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return QAbstractTableModel::headerData(section, orientation, role);
-    const QString series = seriesName(m_evaluation.series);
+    const QString series = SeriesName(m_evaluation.series);
     switch (section) {
     case Orientation:
         return QStringLiteral("Dalla porta 2");

@@ -2,6 +2,7 @@
 #include "FaultMessages.h"
 
 #include "ArithmeticFault.h"
+#include "NumberFormat.h"
 #include "ResultFormat.h"
 
 #include <cmath>
@@ -36,21 +37,6 @@ QString ExplorationCoefficientRangeMessage()
 {
     return QStringLiteral(
         "Il coefficiente di esplorazione k deve essere un numero intero da -32768 a 32767.");
-}
-
-QString MemorySizeText(std::uint64_t bytes)
-{
-    // Tenths of a unit, rounded; GB from the first value that would read 1000,0 MB.
-    const auto tenths = [bytes](double unit) {
-        return static_cast<std::uint64_t>(std::llround(static_cast<double>(bytes) / (unit / 10)));
-    };
-    std::uint64_t value = tenths(1e6);
-    QString unit = QStringLiteral("MB");
-    if (value >= 10000) {
-        value = tenths(1e9);
-        unit = QStringLiteral("GB");
-    }
-    return QStringLiteral("%1,%2 %3").arg(value / 10).arg(value % 10).arg(unit);
 }
 
 QString SampleMemoryMessage(std::int32_t n, std::uint64_t needed, std::uint64_t available)

@@ -21,6 +21,3 @@ QString SampleAllocationMessage(std::int32_t n, std::uint64_t needed);
 
 // A fault of the sweep, with the sample and its Im(Ze) when it got that far.
 QString SearchFaultMessage(const ArithmeticFault& fault, double imZe);
-
-// Bytes in MB or GB with one decimal and the Italian decimal comma: "64,0 GB".
-QString MemorySizeText(std::uint64_t bytes);

@@ -8,24 +8,25 @@
 #include <complex>
 #include <optional>
 
-// The chart's numbers in words, with the user's regional decimal separator.
+// The chart's words; its numbers come from the formatting library
+// (NumberFormat.h, FrequencyFormat.h).
 
-// Four significant digits, an exponent only from 10^4 up or below 10^-4:
-// "37,72", "0,001235", "1,235E+04"; "∞" for an infinity.
+// A plain number as FormatPlain writes it ("37,72", "1,235E+04", "∞"); "—"
+// for NaN.
 QString SmithNumberText(double value);
 
-// "25,31 + j12,45 Ω", "25,31 - j12,45 Ω"; "∞" when there is none.
+// An impedance as FormatImpedance writes it ("25,00 − j30,00 Ω"); "∞" when
+// there is none.
 QString SmithImpedanceText(std::optional<std::complex<double>> z);
 
-// Magnitude with three decimals and angle in degrees with one:
-// "0,953 ∠ 19,4°"; "∞" for an infinite Γ.
+// Γ as FormatReflection writes it ("0,953 ∠ 19,4°"); "∞" for an infinite Γ.
 QString SmithReflectionText(std::optional<std::complex<double>> gamma);
 
-// "VSWR = 2,054" from (1 + |Γ|) / (1 - |Γ|), "VSWR = ∞" on the rim; beyond
-// it a VSWR has no meaning, and the text says so.
+// "VSWR = 2,054", "VSWR = ∞" on the rim; beyond it a VSWR has no meaning,
+// and the text says so.
 QString SmithVswrText(std::optional<std::complex<double>> gamma);
 
-// What a point belongs to: "1,4 GHz", "X = 37,72 Ω", or nothing.
+// What a point belongs to: "1,4 GHz", "X = 37,72 Ω", "X = 38,12 mΩ", or nothing.
 QString SmithParameterValueText(SmithParameter parameter, double value);
 
 // The same after a name: " a 1,4 GHz", " per X = 37,72 Ω", or nothing.

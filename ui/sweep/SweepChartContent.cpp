@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "SweepChartContent.h"
 
+#include "NumberFormat.h"
 #include "SweepPlot.h"
 
 #include <QChart>
@@ -56,17 +57,6 @@ AxisRange niceRange(double low, double high, int ticks)
     nice.setTickCount(ticks);
     nice.applyNiceNumbers();
     return {nice.min(), nice.max(), nice.tickCount()};
-}
-
-// 1, 2 or 5 times a power of ten, the nearest at or above the step.
-double roundStep(double step)
-{
-    const double decade = std::pow(10.0, std::floor(std::log10(step)));
-    for (const double m : {1.0, 2.0, 5.0}) {
-        if (m * decade >= step)
-            return m * decade;
-    }
-    return 10.0 * decade;
 }
 
 QLineSeries* newLine(const QString& name, const QList<QPointF>& points, QRgb colour, qreal width,
@@ -128,7 +118,7 @@ void FillSweepChart(QChart& chart, const SweepPlot& plot, ChartScale scale)
     x->setTickCount(niceRange(plot.xMin, plot.xMax, ticks).ticks);
     x->setRange(plot.xMin, plot.xMax);
     x->setTickAnchor(0.0);
-    x->setTickInterval(roundStep((plot.xMax - plot.xMin) / (compact ? 4 : 8)));
+    x->setTickInterval(RoundStep((plot.xMax - plot.xMin) / (compact ? 4 : 8)));
     x->setTickType(QValueAxis::TicksDynamic);
 
     // The lines drawn, in order, and then the chosen sample.

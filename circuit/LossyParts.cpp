@@ -1,0 +1,123 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "LossyParts.h"
+
+#include "Analysis.h"
+#include "ArithmeticFault.h"
+#include "CircuitState.h"
+#include "TwoPortFields.h"
+
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+namespace {
+
+using Complex = std::complex<double>;
+
+bool finite(Complex z)
+{
+    return std::isfinite(z.real()) && std::isfinite(z.imag());
+}
+
+// From port 2, where the voltage is v2 and the current into the ladder
+// v2 / ZL, to R0: a series branch drops its voltage, a shunt branch draws
+// its current.
+double walkToR0(const PartNetwork& network, Complex v2, Complex load, double frequencyHz)
+{
+    Complex v = v2;
+    Complex i = v2 / load;
+    for (const LadderElement& e : network.ladder) {
+        if (e.placement == Placement::Series)
+            v -= i * ElementImpedance(e, frequencyHz);
+        else
+            i -= v * ElementAdmittance(e, frequencyHz);
+    }
+    const double p = std::norm(v) / network.r0;
+    if (!std::isfinite(p))
+        throw ArithmeticFault(FaultKind::OutOfRange);
+    return p;
+}
+
+} // namespace
+
+double LossResistance(const Part& part, const PartQuality& quality, double frequencyHz)
+{
+    const double omega = 2.0 * std::numbers::pi * frequencyHz;
+    switch (part.kind) {
+    case PartKind::Inductor:
+        return quality.inductor ? omega * part.value / *quality.inductor : 0.0;
+    case PartKind::Capacitor:
+        return quality.capacitor ? 1.0 / (omega * part.value * *quality.capacitor) : 0.0;
+    case PartKind::None:
+        break;
+    }
+    return 0.0;
+}
+
+PartNetwork WithLosses(PartNetwork network, const PartQuality& quality, double frequencyHz)
+{
+    network.generator.resistance = LossResistance(network.generator.part, quality, frequencyHz);
+    for (LadderElement& e : network.ladder)
+        e.resistance = LossResistance(e.part, quality, frequencyHz);
+    return network;
+}
+
+double LoadPowerInR0(CircuitState& scratch, const PartNetwork& network, double frequencyHz)
+{
+    const Complex ze = ElementImpedance(network.generator, frequencyHz);
+    const Complex zl = LadderImpedance(network, frequencyHz);
+    // A part that is a short or an open at this frequency (0 Hz, say) can
+    // leave no finite load: no analysis to run.
+    if (!finite(ze) || !finite(zl))
+        throw ArithmeticFault(FaultKind::OutOfRange);
+    scratch.ReZe = ze.real();
+    scratch.ImZe = ze.imag();
+    scratch.ReZL = zl.real();
+    scratch.ImZL = zl.imag();
+    AnalyzeCircuit(scratch);
+    ComputeLoadPower(scratch);
+    if (IsLossless(network))
+        return scratch.P;
+    return walkToR0(network, {scratch.ReV2, scratch.ImV2}, zl, frequencyHz);
+}
+
+double LoadPowerInR0(const TwoPort& twoPort, const PartNetwork& network, double frequencyHz)
+{
+    CircuitState scratch;
+    SetTwoPort(scratch, twoPort);
+    return LoadPowerInR0(scratch, network, frequencyHz);
+}
+
+double WorstCaseLoadPowerInR0(CircuitState& scratch, const PartNetwork& network, double frequencyHz,
+                              double tolerance)
+{
+    PartNetwork corner = network;
+    std::vector<Part*> varied;
+    std::vector<double> nominal;
+    const auto vary = [&](LadderElement& e) {
+        if (e.part.kind != PartKind::None) {
+            varied.push_back(&e.part);
+            nominal.push_back(e.part.value);
+        }
+    };
+    vary(corner.generator);
+    for (LadderElement& e : corner.ladder)
+        vary(e);
+    double worst = std::numeric_limits<double>::infinity();
+    const std::size_t count = varied.size();
+    for (std::size_t mask = 0; mask < (std::size_t{1} << count); ++mask) {
+        for (std::size_t k = 0; k < count; ++k)
+            varied[k]->value =
+                nominal[k] * (((mask >> k) & 1U) != 0 ? 1.0 + tolerance : 1.0 - tolerance);
+        worst = std::min(worst, LoadPowerInR0(scratch, corner, frequencyHz));
+    }
+    return worst;
+}
+
+double WorstCaseLoadPowerInR0(const TwoPort& twoPort, const PartNetwork& network,
+                              double frequencyHz, double tolerance)
+{
+    CircuitState scratch;
+    SetTwoPort(scratch, twoPort);
+    return WorstCaseLoadPowerInR0(scratch, network, frequencyHz, tolerance);
+}

@@ -1,0 +1,61 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "Noise.h"
+
+#include <cmath>
+
+namespace {
+
+using Complex = std::complex<double>;
+
+double factorOf(double decibels)
+{
+    return std::pow(10.0, decibels / 10.0);
+}
+
+} // namespace
+
+bool AreValidNoiseParameters(const NoiseParameters& noise, double r0)
+{
+    return std::isfinite(noise.minimumFigureDecibels) && std::isfinite(noise.gammaOpt.real()) &&
+           std::isfinite(noise.gammaOpt.imag()) && std::norm(noise.gammaOpt) < 1.0 &&
+           std::isfinite(noise.noiseResistance) && noise.noiseResistance >= 0.0 &&
+           std::isfinite(r0) && r0 > 0.0;
+}
+
+std::optional<double> NoiseFigureDecibels(const NoiseParameters& noise, double r0, Complex gammaS)
+{
+    if (!AreValidNoiseParameters(noise, r0) || !std::isfinite(gammaS.real()) ||
+        !std::isfinite(gammaS.imag()))
+        return std::nullopt;
+    const double conductance = 1.0 - std::norm(gammaS);
+    if (!(conductance > 0.0))
+        return std::nullopt;
+    const double rn = noise.noiseResistance / r0;
+    const double f =
+        factorOf(noise.minimumFigureDecibels) + 4.0 * rn * std::norm(gammaS - noise.gammaOpt) /
+                                                    (conductance * std::norm(1.0 + noise.gammaOpt));
+    if (!std::isfinite(f))
+        return std::nullopt;
+    return 10.0 * std::log10(f);
+}
+
+GammaBoundary NoiseCircle(const NoiseParameters& noise, double r0, double figureDecibels)
+{
+    GammaBoundary b;
+    if (!AreValidNoiseParameters(noise, r0) || !std::isfinite(figureDecibels) ||
+        !(noise.noiseResistance > 0.0))
+        return b;
+    const double excess = factorOf(figureDecibels) - factorOf(noise.minimumFigureDecibels);
+    if (!(excess >= 0.0))
+        return b;
+    const double rn = noise.noiseResistance / r0;
+    const double n = excess / (4.0 * rn) * std::norm(1.0 + noise.gammaOpt);
+    const double radius = std::sqrt(n * (n + 1.0 - std::norm(noise.gammaOpt))) / (n + 1.0);
+    const Complex centre = noise.gammaOpt / (n + 1.0);
+    if (!std::isfinite(radius) || !std::isfinite(centre.real()) || !std::isfinite(centre.imag()))
+        return b;
+    b.shape = BoundaryShape::Circle;
+    b.centre = centre;
+    b.radius = radius;
+    return b;
+}
