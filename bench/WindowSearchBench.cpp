@@ -1,9 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "CircuitState.h"
 #include "CpuCount.h"
 #include "Form1.h"
 #include "SampleStorage.h"
 #include "Search.h"
+#include "StartUpTwoPort.h"
 #include "StoreFloor.h"
+#include "SweepChart.h"
+#include "SweepDecimation.h"
+#include "WorkRunner.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -27,7 +32,8 @@
 // until the click returns with the four captions written and the plot
 // updated; what the event loop does next (the paint, the chart's old items
 // deleted) is timed apart. Beside it the floor of its stores: the four
-// arrays rewritten on all cores, with plain and with streaming stores.
+// arrays rewritten on all cores, with plain and with streaming stores; and
+// the click's own work on its own, without the window.
 
 namespace {
 
@@ -81,6 +87,26 @@ void windowClick(benchmark::State& state)
     if (form.state().SampleCount != n || power->text().isEmpty())
         state.SkipWithError("the click did not search");
     state.counters["after_ms"] = after / static_cast<double>(state.iterations());
+}
+
+// The click's own work without the window: the arrays made anew, the sweep
+// with its scan and the plot's columns, as the runner's worker runs them.
+void searchAlone(benchmark::State& state)
+{
+    CircuitState s;
+    SetStartUpTwoPort(s);
+    s.K = 10;
+    s.SampleCount = static_cast<std::int32_t>(state.range(0));
+    ResetSampleArrays(s);
+    SearchProgress progress;
+    ScannedColumns columns;
+    columns.requested = SweepChart::estimatedPlotColumns(316);
+    SweepScanAndFindColumns(s, progress, columns);
+    for (auto _ : state) {
+        ResetSampleArrays(s);
+        SweepScanAndFindColumns(s, progress, columns);
+        benchmark::DoNotOptimize(s.MaxIndex);
+    }
 }
 
 // The four arrays rewritten on all cores, with plain (0) or streaming (1) stores.
@@ -139,13 +165,19 @@ int main(int argc, char** argv)
             ->Iterations(n > 1000 ? 10 : 50)
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond);
-        if (n > 1)
-            for (const std::int64_t streaming : {0, 1})
-                benchmark::RegisterBenchmark("storeFloor", storeFloor)
-                    ->Args({n, streaming})
-                    ->Iterations(10)
-                    ->UseRealTime()
-                    ->Unit(benchmark::kMillisecond);
+        if (n == 1)
+            continue;
+        benchmark::RegisterBenchmark("searchAlone", searchAlone)
+            ->Arg(n)
+            ->Iterations(10)
+            ->UseRealTime()
+            ->Unit(benchmark::kMillisecond);
+        for (const std::int64_t streaming : {0, 1})
+            benchmark::RegisterBenchmark("storeFloor", storeFloor)
+                ->Args({n, streaming})
+                ->Iterations(10)
+                ->UseRealTime()
+                ->Unit(benchmark::kMillisecond);
     }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

@@ -308,7 +308,9 @@ click = ms[("windowClick", big)]
 plain, streaming = ms[("storeFloorPlain", big)], ms[("storeFloorStreaming", big)]
 floor = min(plain, streaming)
 print(f"  N = 1: click {one:6.2f}, then the paint {after[1]:5.2f}")
-print(f"  N = {big:.0e}: click {click:6.2f}, then the paint {after[big]:5.2f}")
+alone = ms[("searchAlone", big)]
+print(f"  N = {big:.0e}: click {click:6.2f}, then the paint {after[big]:5.2f};"
+      f" its work without the window {alone:6.2f}")
 print(f"  the stores alone: plain {plain:6.2f}, streaming {streaming:6.2f};"
       f" click / the faster {click / floor:4.2f}")
 ratio = (click - one) / floor
