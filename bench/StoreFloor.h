@@ -47,19 +47,24 @@ inline void WriteFloorArrays(double* const* out, std::int64_t first, std::int64_
             out[a][i] = static_cast<double>(i);
 }
 
-// The four arrays of N + 2 elements written for samples 0 .. n.
-inline void StoreFloorArrays(SampleArray* arrays, std::int64_t n, int threads, bool streaming)
+// Four arrays of at least n + 1 elements written for samples 0 .. n.
+inline void StoreFloorArrays(double* const* out, std::int64_t n, int threads, bool streaming)
 {
-    double* const out[] = {arrays[0].data(), arrays[1].data(), arrays[2].data(), arrays[3].data()};
     const std::vector<std::int64_t> starts =
         SweepChunkStarts(static_cast<std::int32_t>(n), threads);
     std::vector<std::jthread> workers;
     for (std::size_t c = 1; c + 1 < starts.size(); ++c)
-        workers.emplace_back([&out, &starts, c, streaming] {
+        workers.emplace_back([out, &starts, c, streaming] {
             WriteFloorArrays(out, starts[c], starts[c + 1], streaming);
         });
     WriteFloorArrays(out, starts[0], starts[1], streaming);
     // The sample after the chunks, as the sweep's tail writes it.
-    for (double* array : out)
-        array[n] = static_cast<double>(n);
+    for (std::size_t a = 0; a < 4; ++a)
+        out[a][n] = static_cast<double>(n);
+}
+
+inline void StoreFloorArrays(SampleArray* arrays, std::int64_t n, int threads, bool streaming)
+{
+    double* const out[] = {arrays[0].data(), arrays[1].data(), arrays[2].data(), arrays[3].data()};
+    StoreFloorArrays(out, n, threads, streaming);
 }

@@ -2,7 +2,6 @@
 #include "CircuitState.h"
 #include "CpuCount.h"
 #include "Form1.h"
-#include "SampleStorage.h"
 #include "Search.h"
 #include "StartUpTwoPort.h"
 #include "StoreFloor.h"
@@ -19,6 +18,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -26,14 +26,14 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 // A warm click of "Trova le impedenze per cui la potenza risulta massima" as
 // the window takes it: the shown window's Command2 clicked, from the press
 // until the click returns with the four captions written and the plot
 // updated; what the event loop does next (the paint, the chart's old items
-// deleted) is timed apart. Beside it the floor of its stores: the four
-// arrays rewritten on all cores, with plain and with streaming stores; and
-// the click's own work on its own, without the window.
+// deleted) is timed apart. Beside it the floor of its stores, the four
+// arrays rewritten on all cores, and the click's own work without the window.
 
 namespace {
 
@@ -66,14 +66,86 @@ double milliseconds(std::chrono::steady_clock::duration d)
     return std::chrono::duration<double, std::milli>(d).count();
 }
 
+// The click's own work without the window, and the floor of its stores, on
+// a state of its own: the arrays made anew, the sweep with its scan and the
+// plot's columns, as the runner's worker runs them; and the four arrays
+// rewritten on all cores with plain or with streaming stores.
+class Beside
+{
+public:
+    explicit Beside(std::int64_t n)
+    {
+        SetStartUpTwoPort(m_state);
+        m_state.K = 10;
+        m_state.SampleCount = static_cast<std::int32_t>(n);
+        ResetSampleArrays(m_state);
+        m_columns.requested = SweepChart::estimatedPlotColumns(316);
+        search();
+    }
+
+    double search()
+    {
+        const auto start = std::chrono::steady_clock::now();
+        ResetSampleArrays(m_state);
+        SweepScanAndFindColumns(m_state, m_progress, m_columns);
+        benchmark::DoNotOptimize(m_state.MaxIndex);
+        return since(start);
+    }
+
+    double stores(bool streaming)
+    {
+        double* const out[] = {m_state.ImZeSamples.data(), m_state.ReZLSamples.data(),
+                               m_state.ImZLSamples.data(), m_state.PowerSamples.data()};
+        const auto start = std::chrono::steady_clock::now();
+        StoreFloorArrays(out, m_state.SampleCount, UsableCpuCount(), streaming);
+        benchmark::DoNotOptimize(out[0]);
+        benchmark::ClobberMemory();
+        return since(start);
+    }
+
+private:
+    static double since(std::chrono::steady_clock::time_point start)
+    {
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+            .count();
+    }
+
+    CircuitState m_state;
+    SearchProgress m_progress;
+    ScannedColumns m_columns;
+};
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t m = values.size() / 2;
+    return values.size() % 2 ? values[m] : (values[m - 1] + values[m]) / 2;
+}
+
+// Each click of a large N comes beside the stores and the search alone, so
+// that all three see the machine alike; their medians are counters.
 void windowClick(benchmark::State& state)
 {
     const std::int64_t n = state.range(0);
     Form1& form = window(n);
+    std::unique_ptr<Beside> beside;
+    if (n > 1)
+        beside = std::make_unique<Beside>(n);
     auto* command = form.findChild<QAbstractButton*>(QStringLiteral("Command2"));
     auto* power = form.findChild<QLabel*>(QStringLiteral("Label46"));
-    double after = 0;
+    std::vector<double> after, plain, streaming, alone;
+    const auto measureBeside = [&] {
+        if (!beside)
+            return;
+        plain.push_back(beside->stores(false));
+        streaming.push_back(beside->stores(true));
+        alone.push_back(beside->search());
+    };
+    bool besideFirst = true;
     for (auto _ : state) {
+        // Before the click and after it by turns, so that neither gains.
+        if (besideFirst)
+            measureBeside();
         const auto start = std::chrono::steady_clock::now();
         QTest::mouseClick(command, Qt::LeftButton);
         const auto shown = std::chrono::steady_clock::now();
@@ -81,48 +153,19 @@ void windowClick(benchmark::State& state)
         // chart's old items deleted (Qt Charts defers that).
         QCoreApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        after += milliseconds(std::chrono::steady_clock::now() - shown);
+        after.push_back(milliseconds(std::chrono::steady_clock::now() - shown));
         state.SetIterationTime(std::chrono::duration<double>(shown - start).count());
+        if (!besideFirst)
+            measureBeside();
+        besideFirst = !besideFirst;
     }
     if (form.state().SampleCount != n || power->text().isEmpty())
         state.SkipWithError("the click did not search");
-    state.counters["after_ms"] = after / static_cast<double>(state.iterations());
-}
-
-// The click's own work without the window: the arrays made anew, the sweep
-// with its scan and the plot's columns, as the runner's worker runs them.
-void searchAlone(benchmark::State& state)
-{
-    CircuitState s;
-    SetStartUpTwoPort(s);
-    s.K = 10;
-    s.SampleCount = static_cast<std::int32_t>(state.range(0));
-    ResetSampleArrays(s);
-    SearchProgress progress;
-    ScannedColumns columns;
-    columns.requested = SweepChart::estimatedPlotColumns(316);
-    SweepScanAndFindColumns(s, progress, columns);
-    for (auto _ : state) {
-        ResetSampleArrays(s);
-        SweepScanAndFindColumns(s, progress, columns);
-        benchmark::DoNotOptimize(s.MaxIndex);
-    }
-}
-
-// The four arrays rewritten on all cores, with plain (0) or streaming (1) stores.
-void storeFloor(benchmark::State& state)
-{
-    const std::int64_t n = state.range(0);
-    const bool streaming = state.range(1) != 0;
-    SampleArray arrays[4];
-    for (SampleArray& array : arrays)
-        array.resize(static_cast<std::size_t>(n + 2), 0);
-    const int threads = UsableCpuCount();
-    StoreFloorArrays(arrays, n, threads, false);
-    for (auto _ : state) {
-        StoreFloorArrays(arrays, n, threads, streaming);
-        benchmark::DoNotOptimize(arrays[0].data());
-        benchmark::ClobberMemory();
+    state.counters["after_ms"] = median(after);
+    if (beside) {
+        state.counters["plain_stores_ms"] = median(plain);
+        state.counters["streaming_stores_ms"] = median(streaming);
+        state.counters["search_alone_ms"] = median(alone);
     }
 }
 
@@ -149,7 +192,7 @@ int main(int argc, char** argv)
     // The offscreen platform's notes on window hints are not results.
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
     QApplication app(argc, argv);
-    // The window's arrays and the floor's, both mapped at once.
+    // The window's arrays and those beside its clicks, both mapped at once.
     const std::uint64_t needed = 2 * SampleArrayBytes(100000000) + (std::uint64_t{1} << 30);
     std::int64_t big = 100000000;
     if (availableBytes() < needed) {
@@ -162,22 +205,9 @@ int main(int argc, char** argv)
     for (const std::int64_t n : {std::int64_t{1}, big}) {
         benchmark::RegisterBenchmark("windowClick", windowClick)
             ->Arg(n)
-            ->Iterations(n > 1000 ? 10 : 50)
+            ->Iterations(n > 1000 ? 20 : 50)
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond);
-        if (n == 1)
-            continue;
-        benchmark::RegisterBenchmark("searchAlone", searchAlone)
-            ->Arg(n)
-            ->Iterations(10)
-            ->UseRealTime()
-            ->Unit(benchmark::kMillisecond);
-        for (const std::int64_t streaming : {0, 1})
-            benchmark::RegisterBenchmark("storeFloor", storeFloor)
-                ->Args({n, streaming})
-                ->Iterations(10)
-                ->UseRealTime()
-                ->Unit(benchmark::kMillisecond);
     }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
