@@ -31,7 +31,7 @@ using namespace std::chrono_literals;
 // Work that ends within this keeps the click as it always was: no event
 // is handled before it returns.
 constexpr auto kQuickSearch = 20ms;
-// How often the GUI thread moves the bar; the worker's end wakes it at once.
+// How often the GUI thread moves the bar of the dialog.
 constexpr int kPollMilliseconds = 10;
 constexpr qint64 kDialogDelayMilliseconds = 400;
 // The bar counts samples while they fit in its steps; beyond, one step
@@ -188,15 +188,25 @@ void WorkRunner::run(const LongWork& longWork)
         };
         // A wake posted by an earlier run finds this run's work, still going.
         m_onWorkEnded = quitWhenEnded;
+        // Until the dialog is due this thread sleeps: the worker's end wakes
+        // it. A thread woken every few milliseconds takes a core from the
+        // work, and on a busy machine the work waits for the core again.
+        const auto untilDialog = [&clock] {
+            return static_cast<int>(
+                std::max<qint64>(kDialogDelayMilliseconds - clock.elapsed(), 0));
+        };
         QTimer poll;
         poll.setTimerType(Qt::PreciseTimer);
-        poll.setInterval(kPollMilliseconds);
+        poll.setInterval(untilDialog());
         QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
             if (quitWhenEnded())
                 return;
-            if (!m_window)
+            if (!dialog && untilDialog() > 0) {
+                poll.setInterval(untilDialog());
                 return;
-            if (!dialog && clock.elapsed() >= kDialogDelayMilliseconds) {
+            }
+            if (!dialog) {
+                poll.setInterval(kPollMilliseconds);
                 dialog = makeProgressDialog(m_window, longWork, steps);
                 m_dialog = dialog.get();
                 QObject::connect(dialog.get(), &QProgressDialog::canceled, this,
@@ -210,9 +220,11 @@ void WorkRunner::run(const LongWork& longWork)
                 dialog->setValue(barValue(m_progress.samplesDone.load(std::memory_order_relaxed),
                                           samples, steps));
         });
-        if (m_window)
+        // Without a window there is no dialog to show.
+        if (m_window) {
             QCoreApplication::instance()->installEventFilter(this);
-        poll.start();
+            poll.start();
+        }
         loop.exec();
         poll.stop();
         m_onWorkEnded = nullptr;
