@@ -3,6 +3,7 @@
 #include "CircuitState.h"
 #include "DesignEvaluation.h"
 #include "FrequencyAnalysis.h"
+#include "ImportMessages.h"
 #include "Matching.h"
 #include "MatchingCommand.h"
 #include "MatchingDialog.h"
@@ -44,9 +45,7 @@ std::vector<FrequencyAnalysis> frequencies(std::int64_t n)
 
 PartSet designParts()
 {
-    CircuitState s;
-    SetStartUpTwoPort(s);
-    const MatchingDesign design = DesignMatching(s, 1e9, 50.0);
+    const MatchingDesign design = DesignMatching(StartUpTwoPort(), 1e9, 50.0);
     return RoundedParts(PartsOf(design, design.networks.front()), PreferredSeries::E24);
 }
 
@@ -110,15 +109,20 @@ void curveOverFrequency(benchmark::State& state)
 void dialogOpens(benchmark::State& state)
 {
     auto rows = std::make_shared<const std::vector<FrequencyAnalysis>>(frequencies(state.range(0)));
-    CircuitState s;
-    SetStartUpTwoPort(s);
-    const MatchingSource source{QStringLiteral("Da banco.s2p a 1 GHz (S, 50 Ω)"), 1e9, 50.0, rows};
+    const TwoPort s = StartUpTwoPort();
+    // A frequency of the file near 1 GHz, where the dialog starts.
+    const double hz = (*rows)[rows->size() / 35].frequencyHz;
+    const QString name = QStringLiteral("banco.s2p");
+    const QString kind = QStringLiteral("S, 50 Ω");
+    const MatchingSource source{ZSourceText(name, hz, kind), hz, 50.0, rows, name, kind};
     for (auto _ : state) {
         MatchingDialog dialog(s, source);
         dialog.show();
         if (!QTest::qWaitForWindowExposed(&dialog))
             state.SkipWithError("the dialog was not shown");
         QApplication::processEvents();
+        if (dialog.evaluation().networks.empty())
+            state.SkipWithError("the dialog shows no parts");
         benchmark::DoNotOptimize(dialog.evaluation().networks.size());
     }
 }

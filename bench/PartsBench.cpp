@@ -1,12 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "BestValues.h"
-#include "CircuitState.h"
 #include "Ladder.h"
 #include "LossyParts.h"
 #include "Matching.h"
 #include "NetworkBand.h"
 #include "PiTNetworks.h"
-#include "TwoPortFields.h"
 
 #include <benchmark/benchmark.h>
 
@@ -29,9 +27,7 @@ TwoPort twoPort()
 
 MatchingDesign design()
 {
-    CircuitState s;
-    SetTwoPort(s, twoPort());
-    return DesignMatching(s, kF, kR0);
+    return DesignMatching(twoPort(), kF, kR0);
 }
 
 // The four L networks with E24 values and lossy parts.

@@ -2,6 +2,7 @@
 #include "ExactOptimum.h"
 
 #include "CircuitState.h"
+#include "TwoPortFields.h"
 
 #include <cmath>
 #include <limits>
@@ -23,11 +24,12 @@ namespace {
 // double range. Where long double is double, extreme inputs give OutOfRange.
 using Wide = long double;
 
-bool finiteInputs(const CircuitState& s)
+bool finiteInputs(const TwoPort& t)
 {
-    for (const double v :
-         {s.E, s.ReZ11, s.ImZ11, s.ReZ12, s.ImZ12, s.ReZ21, s.ImZ21, s.ReZ22, s.ImZ22})
-        if (!std::isfinite(v))
+    if (!std::isfinite(t.e))
+        return false;
+    for (const std::complex<double>& z : t.z)
+        if (!std::isfinite(z.real()) || !std::isfinite(z.imag()))
             return false;
     return true;
 }
@@ -42,14 +44,20 @@ ExactOptimum withVerdict(ExactOptimum o, OptimumVerdict verdict)
 
 ExactOptimum ComputeExactOptimum(const CircuitState& s)
 {
+    return ComputeExactOptimum(TwoPortOf(s));
+}
+
+ExactOptimum ComputeExactOptimum(const TwoPort& twoPort)
+{
     ExactOptimum o;
-    if (!finiteInputs(s))
+    if (!finiteInputs(twoPort))
         return withVerdict(o, OptimumVerdict::OutOfRange);
 
-    const Wide r11 = s.ReZ11;
-    const Wide r22 = s.ReZ22;
-    const Wide pRe = Wide{s.ReZ12} * s.ReZ21 - Wide{s.ImZ12} * s.ImZ21;
-    const Wide pIm = Wide{s.ReZ12} * s.ImZ21 + Wide{s.ImZ12} * s.ReZ21;
+    const auto& [z11, z12, z21, z22] = twoPort.z;
+    const Wide r11 = z11.real();
+    const Wide r22 = z22.real();
+    const Wide pRe = Wide{z12.real()} * z21.real() - Wide{z12.imag()} * z21.imag();
+    const Wide pIm = Wide{z12.real()} * z21.imag() + Wide{z12.imag()} * z21.real();
     const Wide pAbs = std::hypot(pRe, pIm);
     const Wide twoR = 2 * r11 * r22;
 
@@ -72,9 +80,9 @@ ExactOptimum ComputeExactOptimum(const CircuitState& s)
         return withVerdict(o, OptimumVerdict::PotentiallyUnstable);
     const Wide d = lower * (twoR + pAbsMinusRe);
 
-    const Wide e = s.E;
-    const Wide z21Squared = Wide{s.ReZ21} * s.ReZ21 + Wide{s.ImZ21} * s.ImZ21;
-    const double reactance = static_cast<double>(pIm / (2 * r22) - Wide{s.ImZ11});
+    const Wide e = twoPort.e;
+    const Wide z21Squared = Wide{z21.real()} * z21.real() + Wide{z21.imag()} * z21.imag();
+    const double reactance = static_cast<double>(pIm / (2 * r22) - Wide{z11.imag()});
     const double maxPower = static_cast<double>(e * e * r22 * z21Squared / d);
     const double halfWidth = static_cast<double>(std::sqrt(d) / (2 * r22));
     if (!std::isfinite(reactance) || !std::isfinite(maxPower) || !std::isfinite(halfWidth) ||

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 struct CircuitState;
+struct TwoPort;
 
 // Whether the sweep's load power has a finite maximum, and if not, why.
 // When several causes hold, the first in this order is given: OutOfRange
@@ -28,14 +29,17 @@ struct ExactOptimum
     double reactance = 0.0;   // X*, ohm
     double maxPower = 0.0;    // Pmax, W; 0 when z21 = 0 or E = 0
     double halfWidth = 0.0;   // R, ohm: P(X* +- R) = Pmax / 2; > 0 when Bounded
-    bool hasRollettK = false; // false when z12 z21 = 0, where K is undefined
+    // False when z12 z21 = 0, where K's formula divides by zero (StabilityFactor
+    // in Matching.h gives what it comes to there).
+    bool hasRollettK = false;
     // Set whenever hasRollettK, whatever the verdict (not for OutOfRange
     // inputs); +-inf when |z12 z21| is negligible against 2 Re(z11) Re(z22).
     double rollettK = 0.0;
 };
 
-// From E and the four z-parameters of the state; reads nothing else and
-// writes nothing.
+// From E and the four z-parameters; the record's other fields are not read,
+// and nothing is written.
+ExactOptimum ComputeExactOptimum(const TwoPort& twoPort);
 ExactOptimum ComputeExactOptimum(const CircuitState& s);
 
 // P(X) of the closed form, for a Bounded optimum; NaN for any other verdict.

@@ -4,7 +4,9 @@
 #include "Analysis.h"
 #include "ArithmeticFault.h"
 #include "CircuitState.h"
+#include "TwoPortFields.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -20,34 +22,22 @@ double angularFrequency(double frequencyHz)
     return 2.0 * std::numbers::pi * frequencyHz;
 }
 
-// A series reactance X at omega: L = X / omega, C = -1 / (omega X).
-Part seriesPart(double reactance, double omega)
-{
-    if (reactance > 0.0)
-        return {PartKind::Inductor, reactance / omega};
-    if (reactance < 0.0)
-        return {PartKind::Capacitor, -1.0 / (omega * reactance)};
-    return {};
-}
-
-// A shunt susceptance B at omega: C = B / omega, L = -1 / (omega B).
-Part shuntPart(double susceptance, double omega)
-{
-    if (susceptance > 0.0)
-        return {PartKind::Capacitor, susceptance / omega};
-    if (susceptance < 0.0)
-        return {PartKind::Inductor, -1.0 / (omega * susceptance)};
-    return {};
-}
-
-// sqrt of a radicand formed with rounding: one that is negative by no more
-// than that rounding is a double root, not the absence of one. Negative
-// when there is no real root.
+// sqrt of a radicand formed with rounding: one that is within that rounding
+// of zero, on either side, is a double root, not two roots a hair apart or
+// the absence of one. Negative when there is no real root.
 double rootOf(double radicand, double scale)
 {
-    if (radicand >= 0.0)
-        return std::sqrt(radicand);
-    return radicand >= -8.0 * kEpsilon * scale ? 0.0 : -1.0;
+    const double rounding = 8.0 * kEpsilon * scale;
+    if (std::fabs(radicand) <= rounding)
+        return 0.0;
+    return radicand > 0.0 ? std::sqrt(radicand) : -1.0;
+}
+
+// A value formed as a sum whose terms, and whose error, are of the given
+// size: within that error of zero it is zero, no part at all.
+double unlessRounding(double value, double size)
+{
+    return std::fabs(value) <= 8.0 * kEpsilon * size ? 0.0 : value;
 }
 
 double nodalQ(const std::array<Complex, 3>& path)
@@ -58,15 +48,32 @@ double nodalQ(const std::array<Complex, 3>& path)
     return q;
 }
 
-MatchingNetwork network(NetworkOrientation orientation, double x, double b, double r0, double omega)
+// One network from its element values. An element that is zero leaves a
+// single part, which both orientations reach: it is the one ZL itself asks
+// for (X = XL when RL = R0, B = Im(1/ZL) when GL = 1/R0), and it is given
+// under the orientation that starts with it, so that the two coincide.
+MatchingNetwork network(NetworkOrientation orientation, double x, double b, Complex load, double r0,
+                        double omega)
 {
+    if (b == 0.0 && x != 0.0) {
+        orientation = NetworkOrientation::SeriesFirst;
+        x = load.imag();
+    } else if (x == 0.0 && b != 0.0) {
+        orientation = NetworkOrientation::ShuntFirst;
+        b = (1.0 / load).imag();
+    }
+    const Complex r{r0, 0.0};
     MatchingNetwork n;
+    if (x == 0.0 && b == 0.0) {
+        // ZL = R0 to rounding: no network.
+        n.path = {r, r, r};
+        return n;
+    }
     n.orientation = orientation;
     n.seriesReactance = x;
     n.shuntSusceptance = b;
-    n.series = seriesPart(x, omega);
-    n.shunt = shuntPart(b, omega);
-    const Complex r{r0, 0.0};
+    n.series = SeriesPartOf(x, omega);
+    n.shunt = ShuntPartOf(b, omega);
     if (orientation == NetworkOrientation::ShuntFirst) {
         const Complex afterSeries = r + Complex{0.0, x};
         n.path = {r, afterSeries, 1.0 / (1.0 / afterSeries + Complex{0.0, b})};
@@ -88,10 +95,13 @@ void addShuntFirst(std::vector<MatchingNetwork>& networks, Complex load, double 
     const double t = rootOf(g * (1.0 - g * r0) / r0, g / r0);
     if (t < 0.0)
         return;
+    // B = BL - t cancels where t is near BL; t carries the radicand's
+    // rounding, g / R0 eps, as g / (2 R0 t) eps.
+    const double size = std::abs(admittance) + t + (t > 0.0 ? g / (2.0 * r0 * t) : 0.0);
     for (const double sign : {1.0, -1.0}) {
         const double ts = sign * t;
-        networks.push_back(
-            network(NetworkOrientation::ShuntFirst, -ts / (g * g + ts * ts), bl - ts, r0, omega));
+        networks.push_back(network(NetworkOrientation::ShuntFirst, -ts / (g * g + ts * ts),
+                                   unlessRounding(bl - ts, size), load, r0, omega));
         if (t == 0.0)
             break;
     }
@@ -108,21 +118,52 @@ void addSeriesFirst(std::vector<MatchingNetwork>& networks, Complex load, double
     for (const double sign : {1.0, -1.0}) {
         const double b = sign * root / r0;
         const double br = b * r0;
+        const double turn = b * r0 * r0 / (1.0 + br * br);
+        // X = XL + turn cancels where the two are opposite; the root carries
+        // the radicand's rounding, R0 / RL eps, into turn as R0 / (2 root) eps.
+        const double size =
+            std::abs(load) + std::fabs(turn) + (root > 0.0 ? r0 / (2.0 * root) : 0.0);
         networks.push_back(network(NetworkOrientation::SeriesFirst,
-                                   load.imag() + b * r0 * r0 / (1.0 + br * br), b, r0, omega));
+                                   unlessRounding(load.imag() + turn, size), b, load, r0, omega));
         if (root == 0.0)
             break;
     }
 }
 
+bool sameNetwork(const MatchingNetwork& a, const MatchingNetwork& b)
+{
+    return a.orientation == b.orientation && a.seriesReactance == b.seriesReactance &&
+           a.shuntSusceptance == b.shuntSusceptance;
+}
+
 } // namespace
+
+// L = X / omega, C = -1 / (omega X).
+Part SeriesPartOf(double reactance, double omega)
+{
+    if (reactance > 0.0)
+        return {PartKind::Inductor, reactance / omega};
+    if (reactance < 0.0)
+        return {PartKind::Capacitor, -1.0 / (omega * reactance)};
+    return {};
+}
+
+// C = B / omega, L = -1 / (omega B).
+Part ShuntPartOf(double susceptance, double omega)
+{
+    if (susceptance > 0.0)
+        return {PartKind::Capacitor, susceptance / omega};
+    if (susceptance < 0.0)
+        return {PartKind::Inductor, -1.0 / (omega * susceptance)};
+    return {};
+}
 
 bool IsRealizable(const Part& part)
 {
     return part.kind == PartKind::None || (part.value > 0.0 && std::isfinite(part.value));
 }
 
-MatchingDesign DesignMatching(const CircuitState& twoPort, double frequencyHz, double r0)
+MatchingDesign DesignMatching(const TwoPort& twoPort, double frequencyHz, double r0)
 {
     MatchingDesign design;
     design.frequencyHz = frequencyHz;
@@ -134,10 +175,11 @@ MatchingDesign DesignMatching(const CircuitState& twoPort, double frequencyHz, d
     // Zout(X*) = z22 - z12 z21 / (z11 + jX*), in the wider type the closed
     // form uses, then rounded once.
     using Wide = std::complex<long double>;
-    const Wide z11{twoPort.ReZ11, twoPort.ImZ11};
-    const Wide z12{twoPort.ReZ12, twoPort.ImZ12};
-    const Wide z21{twoPort.ReZ21, twoPort.ImZ21};
-    const Wide z22{twoPort.ReZ22, twoPort.ImZ22};
+    const auto wide = [](Complex z) { return Wide{z.real(), z.imag()}; };
+    const Wide z11 = wide(twoPort.z[0]);
+    const Wide z12 = wide(twoPort.z[1]);
+    const Wide z21 = wide(twoPort.z[2]);
+    const Wide z22 = wide(twoPort.z[3]);
     const Wide zout = z22 - z12 * z21 / (z11 + Wide{0.0L, design.optimum.reactance});
     design.outputImpedance = {static_cast<double>(zout.real()), static_cast<double>(zout.imag())};
     design.load = std::conj(design.outputImpedance);
@@ -149,7 +191,7 @@ MatchingDesign DesignMatching(const CircuitState& twoPort, double frequencyHz, d
         return design;
     }
 
-    design.generator = seriesPart(design.optimum.reactance, angularFrequency(frequencyHz));
+    design.generator = SeriesPartOf(design.optimum.reactance, angularFrequency(frequencyHz));
     design.networks = LNetworks(design.load, r0, frequencyHz);
     return design;
 }
@@ -164,8 +206,17 @@ std::vector<MatchingNetwork> LNetworks(Complex load, double r0, double frequency
         return networks;
     }
     const double omega = angularFrequency(frequencyHz);
-    addShuntFirst(networks, load, r0, omega);
-    addSeriesFirst(networks, load, r0, omega);
+    std::vector<MatchingNetwork> found;
+    addShuntFirst(found, load, r0, omega);
+    addSeriesFirst(found, load, r0, omega);
+    // A lone part moved to its own orientation: shunt-first ones first still.
+    std::stable_sort(found.begin(), found.end(),
+                     [](const auto& a, const auto& b) { return a.orientation < b.orientation; });
+    for (const MatchingNetwork& n : found) {
+        if (std::none_of(networks.begin(), networks.end(),
+                         [&](const MatchingNetwork& listed) { return sameNetwork(listed, n); }))
+            networks.push_back(n);
+    }
     return networks;
 }
 
@@ -236,6 +287,13 @@ double LoadPowerWithParts(CircuitState& scratch, const PartSet& parts, double fr
     return scratch.P;
 }
 
+double LoadPowerWithParts(const TwoPort& twoPort, const PartSet& parts, double frequencyHz)
+{
+    CircuitState scratch;
+    SetTwoPort(scratch, twoPort);
+    return LoadPowerWithParts(scratch, parts, frequencyHz);
+}
+
 double WorstCaseLoadPower(CircuitState& scratch, const PartSet& parts, double frequencyHz,
                           double tolerance)
 {
@@ -268,4 +326,20 @@ PartSet RoundedParts(const PartSet& parts, PreferredSeries series)
             part->value = NearestPreferredValue(part->value, series);
     }
     return rounded;
+}
+
+double StabilityFactor(const TwoPort& twoPort)
+{
+    const ExactOptimum optimum = ComputeExactOptimum(twoPort);
+    if (optimum.hasRollettK)
+        return optimum.rollettK;
+    const double r11 = twoPort.z[0].real();
+    const double r22 = twoPort.z[3].real();
+    const bool finite = std::all_of(twoPort.z.begin(), twoPort.z.end(), [](Complex z) {
+        return std::isfinite(z.real()) && std::isfinite(z.imag());
+    });
+    if (!finite || r11 == 0.0 || r22 == 0.0)
+        return std::numeric_limits<double>::quiet_NaN();
+    constexpr double kInfinity = std::numeric_limits<double>::infinity();
+    return (r11 > 0.0) == (r22 > 0.0) ? kInfinity : -kInfinity;
 }

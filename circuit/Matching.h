@@ -3,6 +3,7 @@
 
 #include "ExactOptimum.h"
 #include "PreferredValues.h"
+#include "TwoPort.h"
 
 #include <array>
 #include <complex>
@@ -65,14 +66,16 @@ struct MatchingDesign
     double r0 = 0.0;
     // Ze = jX*: an inductor for X* > 0, a capacitor for X* < 0, none for 0.
     Part generator;
-    // Every L network, shunt-first ones first, each with its + then - root;
-    // a double root gives one network. One Direct network when ZL = R0.
+    // Every distinct L network, shunt-first ones first, each with its + then
+    // - root; a double root gives one network. An element within rounding of
+    // zero is no part, and a network of one part is listed once, under the
+    // orientation that starts with it. One Direct network when ZL = R0.
     std::vector<MatchingNetwork> networks;
 };
 
-// From E and the z of the state (nothing else is read), a frequency f > 0
-// in Hz and a load resistance r0 > 0 in ohm.
-MatchingDesign DesignMatching(const CircuitState& twoPort, double frequencyHz, double r0);
+// From E and the z, a frequency f > 0 in Hz and a load resistance r0 > 0
+// in ohm.
+MatchingDesign DesignMatching(const TwoPort& twoPort, double frequencyHz, double r0);
 
 // The networks alone, for a load with Re > 0 and r0 > 0.
 std::vector<MatchingNetwork> LNetworks(std::complex<double> load, double r0, double frequencyHz);
@@ -90,6 +93,11 @@ struct PartSet
 
 PartSet PartsOf(const MatchingDesign& design, const MatchingNetwork& network);
 
+// The part of a series reactance X (ohm) or a shunt susceptance B (siemens)
+// at the angular frequency omega: an inductor, a capacitor, or none for 0.
+Part SeriesPartOf(double reactance, double omega);
+Part ShuntPartOf(double susceptance, double omega);
+
 // The impedance of a series part, or the admittance of a shunt one, at f.
 std::complex<double> SeriesImpedance(const Part& part, double frequencyHz);
 std::complex<double> ShuntAdmittance(const Part& part, double frequencyHz);
@@ -102,6 +110,8 @@ std::complex<double> PresentedLoad(const PartSet& parts, double frequencyHz);
 // ComputeLoadPower on scratch (its Ze, ZL and results are overwritten).
 // Throws ArithmeticFault where the analysis does.
 double LoadPowerWithParts(CircuitState& scratch, const PartSet& parts, double frequencyHz);
+// The same on a record of its own holding the two-port's E and z at f.
+double LoadPowerWithParts(const TwoPort& twoPort, const PartSet& parts, double frequencyHz);
 
 // The lowest load power over the 2^n corners of the n parts (the generator's
 // and the network's, R0 exact), each part at value * (1 - tolerance) or
@@ -113,3 +123,10 @@ double WorstCaseLoadPower(CircuitState& scratch, const PartSet& parts, double fr
 // the given load and stays); a value without one becomes NaN, which
 // IsRealizable refuses.
 PartSet RoundedParts(const PartSet& parts, PreferredSeries series);
+
+// Rollett's K = (2 Re z11 Re z22 - Re(z12 z21)) / |z12 z21| as the formula
+// gives it: the closed form's value where z12 z21 != 0; where z12 z21 = 0,
+// +inf or -inf by the sign of Re z11 Re z22 (a two-port that does not feed
+// back is as stable as its ports), and NaN where that is 0 as well (0 / 0)
+// or an input is not finite.
+double StabilityFactor(const TwoPort& twoPort);

@@ -6,7 +6,7 @@
 #include <limits>
 #include <numbers>
 
-std::complex<double> OutputImpedance(const std::array<std::complex<double>, 4>& z, double reactance)
+std::complex<double> OutputImpedance(const ZMatrix& z, double reactance)
 {
     const std::complex<double> feedback = z[1] * z[2];
     if (feedback == std::complex<double>(0.0, 0.0))
@@ -19,9 +19,8 @@ std::complex<double> OutputImpedance(const std::array<std::complex<double>, 4>& 
     return z[3] - feedback / generator;
 }
 
-std::vector<OutputImpedanceSample>
-OutputImpedanceCurve(const std::array<std::complex<double>, 4>& z, double first, double last,
-                     int count)
+std::vector<OutputImpedanceSample> OutputImpedanceCurve(const ZMatrix& z, double first, double last,
+                                                        int count)
 {
     const double low = std::min(first, last);
     const double high = std::max(first, last);

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <array>
+#include "TwoPort.h"
+
 #include <complex>
 #include <vector>
 
@@ -9,8 +10,7 @@
 // purely reactive generator Ze = jX at port 1:
 //   Zout(X) = z22 - z12 z21 / (z11 + jX).
 // Where z11 + jX = 0 and z12 z21 != 0 it is infinite (both parts +inf).
-std::complex<double> OutputImpedance(const std::array<std::complex<double>, 4>& z,
-                                     double reactance);
+std::complex<double> OutputImpedance(const ZMatrix& z, double reactance);
 
 struct OutputImpedanceSample
 {
@@ -22,6 +22,5 @@ struct OutputImpedanceSample
 // in X, and evenly in the angle that Zout turns through about the circle it
 // traces, X = -Im(z11) + Re(z11) tan(t), so that the fast part near
 // X = -Im(z11) keeps its shape. About `count` samples, both ends included.
-std::vector<OutputImpedanceSample>
-OutputImpedanceCurve(const std::array<std::complex<double>, 4>& z, double first, double last,
-                     int count);
+std::vector<OutputImpedanceSample> OutputImpedanceCurve(const ZMatrix& z, double first, double last,
+                                                        int count);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "SmithGeometry.h"
 
+#include "FiniteComplex.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -19,11 +21,6 @@ bool isInfinite(Complex z)
     return std::isinf(z.real()) || std::isinf(z.imag());
 }
 
-bool isFinite(Complex z)
-{
-    return std::isfinite(z.real()) && std::isfinite(z.imag());
-}
-
 bool goodReference(double r0)
 {
     return std::isfinite(r0) && r0 > 0.0;
@@ -40,13 +37,13 @@ std::optional<Complex> reflectionOfNormalized(Complex z)
 {
     if (isInfinite(z))
         return Complex(1.0, 0.0);
-    if (!isFinite(z))
+    if (!IsFinite(z))
         return std::nullopt;
     const Complex sum = z + 1.0;
     if (sum == Complex(0.0, 0.0))
         return std::nullopt;
     const Complex gamma = (z - 1.0) / sum;
-    if (!isFinite(gamma))
+    if (!IsFinite(gamma))
         return std::nullopt;
     return gamma;
 }
@@ -95,7 +92,7 @@ std::optional<SmithArc> constantResistanceArc(double r, double x0, double x1)
     arc.span = phi1 - phi0;
     arc.from = *from;
     arc.to = *to;
-    if (!isFinite(arc.centre) || !std::isfinite(arc.radius))
+    if (!IsFinite(arc.centre) || !std::isfinite(arc.radius))
         return std::nullopt;
     return arc;
 }
@@ -135,26 +132,73 @@ SmithArc arcBetween(const SmithArc& circle, double start, double span)
     return arc;
 }
 
-std::vector<SmithArc> clipStraight(const SmithArc& arc, double radius)
+// A part of a segment, its own ends kept exactly where the part reaches them.
+SmithArc segmentPart(const SmithArc& arc, double t0, double t1)
 {
-    // |from + t d|^2 = radius^2 for t in 0 .. 1.
     const Complex d = arc.to - arc.from;
-    const double a = std::norm(d);
-    const double b = 2.0 * (arc.from.real() * d.real() + arc.from.imag() * d.imag());
-    const double c = std::norm(arc.from) - radius * radius;
-    if (a == 0.0)
-        return c <= 0.0 ? std::vector<SmithArc>{arc} : std::vector<SmithArc>{};
-    const double disc = b * b - 4.0 * a * c;
-    if (!(disc > 0.0))
-        return {};
-    const double root = std::sqrt(disc);
-    const double t0 = std::max(0.0, (-b - root) / (2.0 * a));
-    const double t1 = std::min(1.0, (-b + root) / (2.0 * a));
-    if (!(t0 < t1))
-        return {};
     const Complex from = t0 == 0.0 ? arc.from : arc.from + t0 * d;
     const Complex to = t1 == 1.0 ? arc.to : arc.from + t1 * d;
-    return {straightArc(from, to)};
+    return straightArc(from, to);
+}
+
+std::vector<SmithArc> clipStraight(const SmithArc& arc, const SmithCircleSide& keep)
+{
+    const std::optional<SegmentFractions> in =
+        ClipSegmentToDisk(arc.from - keep.centre, arc.to - keep.centre, keep.radius);
+    std::vector<SmithArc> parts;
+    if (keep.side == SmithSide::Inside) {
+        if (in && in->from < in->to)
+            parts.push_back(segmentPart(arc, in->from, in->to));
+        return parts;
+    }
+    if (!in)
+        return {arc};
+    if (in->from > 0.0)
+        parts.push_back(segmentPart(arc, 0.0, in->from));
+    if (in->to < 1.0)
+        parts.push_back(segmentPart(arc, in->to, 1.0));
+    return parts;
+}
+
+bool goodSide(const SmithCircleSide& side)
+{
+    return IsFinite(side.centre) && std::isfinite(side.radius) && side.radius > 0.0;
+}
+
+// Where the circle of arc meets the circle of keep, as the interval of the
+// arc's angles on keep's side: counter-clockwise from q through width.
+// Empty when the whole circle is on one side (all tells which).
+struct SideInterval
+{
+    double q = 0.0;
+    double width = 0.0;
+};
+std::optional<SideInterval> sideInterval(const SmithArc& arc, const SmithCircleSide& keep,
+                                         bool& all)
+{
+    const Complex toward = keep.centre - arc.centre;
+    const double d = std::abs(toward);
+    const double rho = arc.radius;
+    const double big = keep.radius;
+    const bool inside = keep.side == SmithSide::Inside;
+    if (d + rho <= big) { // within keep's circle
+        all = inside;
+        return std::nullopt;
+    }
+    if (rho == 0.0 || d >= rho + big || rho >= d + big) { // beyond it, or round it
+        all = !inside;
+        return std::nullopt;
+    }
+    // The half angle, about the direction toward keep's centre, of the part
+    // within keep's circle: tan²(half/2) = (1 - cos) / (1 + cos) from the
+    // law of cosines, in factors that keep their digits for a circle far
+    // larger than the other.
+    const double half = 2.0 * std::atan2(std::sqrt((big - rho + d) * (big + rho - d)),
+                                         std::sqrt((rho + d - big) * (rho + d + big)));
+    const double direction = std::arg(toward);
+    if (inside)
+        return SideInterval{direction - half, 2.0 * half};
+    return SideInterval{direction + half, kTurn - 2.0 * half};
 }
 
 SmithGridLine line(const SmithArc& arc, double value, std::optional<Complex> label)
@@ -163,6 +207,27 @@ SmithGridLine line(const SmithArc& arc, double value, std::optional<Complex> lab
 }
 
 } // namespace
+
+std::optional<SegmentFractions> ClipSegmentToDisk(std::complex<double> a, std::complex<double> b,
+                                                  double radius)
+{
+    // |a + t d|^2 = radius^2 for t in 0 .. 1.
+    const Complex d = b - a;
+    const double qa = std::norm(d);
+    const double qb = 2.0 * (a.real() * d.real() + a.imag() * d.imag());
+    const double qc = std::norm(a) - radius * radius;
+    if (qa == 0.0)
+        return qc <= 0.0 ? std::optional(SegmentFractions{0.0, 1.0}) : std::nullopt;
+    const double disc = qb * qb - 4.0 * qa * qc;
+    if (!(disc >= 0.0))
+        return std::nullopt;
+    const double root = std::sqrt(disc);
+    const double t0 = std::max(0.0, (-qb - root) / (2.0 * qa));
+    const double t1 = std::min(1.0, (-qb + root) / (2.0 * qa));
+    if (!(t0 <= t1))
+        return std::nullopt;
+    return SegmentFractions{t0, t1};
+}
 
 std::optional<std::complex<double>> ReflectionOfImpedance(std::complex<double> z, double r0)
 {
@@ -173,10 +238,10 @@ std::optional<std::complex<double>> ReflectionOfImpedance(std::complex<double> z
 
 std::optional<std::complex<double>> ImpedanceOfReflection(std::complex<double> gamma, double r0)
 {
-    if (!goodReference(r0) || !isFinite(gamma) || gamma == Complex(1.0, 0.0))
+    if (!goodReference(r0) || !IsFinite(gamma) || gamma == Complex(1.0, 0.0))
         return std::nullopt;
     const Complex z = r0 * ((1.0 + gamma) / (1.0 - gamma));
-    if (!isFinite(z))
+    if (!IsFinite(z))
         return std::nullopt;
     return z;
 }
@@ -209,7 +274,7 @@ std::optional<SmithArc> SeriesReactanceArc(std::complex<double> z, double reacta
     const Complex zn = z / r0;
     if (isInfinite(zn))
         return pointArc(Complex(1.0, 0.0));
-    if (!isFinite(zn))
+    if (!IsFinite(zn))
         return std::nullopt;
     return constantResistanceArc(zn.real(), zn.imag(), (z.imag() + reactance) / r0);
 }
@@ -219,7 +284,7 @@ std::optional<SmithArc> ShuntSusceptanceArc(std::complex<double> z, double susce
     if (!goodReference(r0) || std::isnan(susceptance))
         return std::nullopt;
     const Complex zn = z / r0;
-    if (!isInfinite(zn) && !isFinite(zn))
+    if (!isInfinite(zn) && !IsFinite(zn))
         return std::nullopt;
     if (zn == Complex(0.0, 0.0))
         return pointArc(Complex(-1.0, 0.0));
@@ -237,22 +302,32 @@ std::optional<SmithArc> ShuntSusceptanceArc(std::complex<double> z, double susce
 
 std::vector<SmithArc> ClipArcToDisk(const SmithArc& arc, double radius)
 {
-    if (!(radius > 0.0) || !std::isfinite(radius))
+    return ClipArcToSide(arc, {Complex(0.0, 0.0), radius, SmithSide::Inside});
+}
+
+SmithArc WholeCircle(std::complex<double> centre, double radius)
+{
+    SmithArc arc;
+    arc.centre = centre;
+    arc.radius = radius;
+    arc.span = kTurn;
+    arc.from = centre + radius;
+    arc.to = arc.from;
+    return arc;
+}
+
+std::vector<SmithArc> ClipArcToSide(const SmithArc& arc, const SmithCircleSide& keep)
+{
+    if (!goodSide(keep))
         return {};
     if (arc.straight)
-        return clipStraight(arc, radius);
-    const double d = std::abs(arc.centre);
-    const double rho = arc.radius;
-    if (d + rho <= radius)
-        return {arc};
-    if (rho == 0.0 || d >= rho + radius || rho >= d + radius)
-        return {};
-    // The circle's part inside the disk, counter-clockwise from q through
-    // width, about the direction from the circle's centre to the chart's.
-    const double cosine = (rho * rho + d * d - radius * radius) / (2.0 * rho * d);
-    const double half = std::acos(std::clamp(cosine, -1.0, 1.0));
-    const double q = std::arg(-arc.centre) - half;
-    const double width = 2.0 * half;
+        return clipStraight(arc, keep);
+    bool all = false;
+    const std::optional<SideInterval> interval = sideInterval(arc, keep, all);
+    if (!interval)
+        return all ? std::vector<SmithArc>{arc} : std::vector<SmithArc>{};
+    const double q = interval->q;
+    const double width = interval->width;
 
     // The arc as a counter-clockwise interval p .. p + length.
     const double length = std::min(std::fabs(arc.span), kTurn);
@@ -280,6 +355,55 @@ std::vector<SmithArc> ClipArcToDisk(const SmithArc& arc, double radius)
     if (arc.span < 0.0)
         std::reverse(clipped.begin(), clipped.end());
     return clipped;
+}
+
+std::vector<SmithArc> ClipCircleToDisk(std::complex<double> centre, double radius,
+                                       double viewRadius)
+{
+    if (!IsFinite(centre) || !std::isfinite(radius) || !(radius >= 0.0))
+        return {};
+    return ClipArcToDisk(WholeCircle(centre, radius), viewRadius);
+}
+
+std::vector<SmithArc> KeepArcsOnSide(const std::vector<SmithArc>& arcs, const SmithCircleSide& keep)
+{
+    std::vector<SmithArc> kept;
+    for (const SmithArc& arc : arcs) {
+        for (SmithArc& part : ClipArcToSide(arc, keep))
+            kept.push_back(std::move(part));
+    }
+    return kept;
+}
+
+std::vector<std::vector<SmithArc>> SideInDisk(const SmithCircleSide& side, double viewRadius)
+{
+    if (!goodSide(side) || !(viewRadius > 0.0) || !std::isfinite(viewRadius))
+        return {};
+    // The region's border: the circle's part in the view (clockwise round an
+    // outside, so that the region is on its left), and the view's border on
+    // the kept side. Two circles meet in two points at most, so each gives
+    // a whole circle or one arc.
+    SmithArc circle = WholeCircle(side.centre, side.radius);
+    if (side.side == SmithSide::Outside)
+        circle.span = -kTurn;
+    const std::vector<SmithArc> own = ClipArcToDisk(circle, viewRadius);
+    const std::vector<SmithArc> border =
+        ClipArcToSide(WholeCircle(Complex(0.0, 0.0), viewRadius), side);
+    std::vector<std::vector<SmithArc>> loops;
+    std::vector<SmithArc> open;
+    for (const std::vector<SmithArc>* arcs : {&own, &border}) {
+        for (const SmithArc& arc : *arcs) {
+            if (std::fabs(arc.span) >= kTurn)
+                loops.push_back({arc});
+            else
+                open.push_back(arc);
+        }
+    }
+    // The circle's arc and the border's meet at both ends: the border's
+    // part begins where the circle's ends.
+    if (!open.empty())
+        loops.push_back(open);
+    return loops;
 }
 
 SmithGrid SmithImpedanceGrid()

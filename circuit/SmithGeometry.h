@@ -3,6 +3,7 @@
 
 #include <array>
 #include <complex>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -102,6 +103,58 @@ SmithGrid SmithOuterImpedanceGrid(double viewRadius);
 // about the centre (constant conductance g and susceptance b, y = 1/z).
 SmithGrid AdmittanceGridOf(const SmithGrid& impedance);
 
+// The fractions t0 .. t1 (0 <= t0 <= t1 <= 1) of the segment a -> b that lie
+// in the disk |Γ| <= radius; empty where none does. A segment that only
+// touches the circle gives t0 = t1; one of no length is wholly in or out.
+struct SegmentFractions
+{
+    double from = 0.0;
+    double to = 1.0;
+};
+std::optional<SegmentFractions> ClipSegmentToDisk(std::complex<double> a, std::complex<double> b,
+                                                  double radius);
+
 // The parts of an arc inside the disk |Γ| <= radius, in the arc's own
 // direction: none, one or two arcs.
 std::vector<SmithArc> ClipArcToDisk(const SmithArc& arc, double radius);
+
+// --- Circles given by their centre and radius in Γ ---------------------
+// (stability, gain or noise circles, say: a circle can be far larger than
+// the chart, and a painter is only ever given its part in the view).
+
+// One side of a circle: the closed disk it bounds, or the plane beyond it
+// with the circle itself. A side of a circle whose centre is not finite, or
+// whose radius is not finite and positive, holds nothing.
+enum class SmithSide : std::uint8_t { Inside, Outside };
+struct SmithCircleSide
+{
+    std::complex<double> centre;
+    double radius = 0.0;
+    SmithSide side = SmithSide::Inside;
+};
+
+// A whole circle as an arc: counter-clockwise from angle 0, from = to =
+// centre + radius.
+SmithArc WholeCircle(std::complex<double> centre, double radius);
+
+// The parts of an arc on one side of a circle, in the arc's own direction:
+// none, one or two arcs. ClipArcToDisk is its side {0, radius, Inside}.
+std::vector<SmithArc> ClipArcToSide(const SmithArc& arc, const SmithCircleSide& keep);
+
+// The circle (centre, radius) inside the view disk |Γ| <= viewRadius: the
+// whole circle where it lies in the view, else the one arc of it there,
+// counter-clockwise; none where it lies beyond the view or round all of it,
+// or where centre or radius is not finite (or radius < 0).
+std::vector<SmithArc> ClipCircleToDisk(std::complex<double> centre, double radius,
+                                       double viewRadius);
+
+// The parts of arcs on one side of a circle, each arc's in order.
+std::vector<SmithArc> KeepArcsOnSide(const std::vector<SmithArc>& arcs,
+                                     const SmithCircleSide& keep);
+
+// The part of the view disk |Γ| <= viewRadius on one side of a circle, as
+// closed loops of arcs (each arc's end the next one's start): counter-
+// clockwise round the region, clockwise round a hole in it (a circle inside
+// the view, its outside kept). None where the region is empty; the view's
+// border alone where it is all of the view.
+std::vector<std::vector<SmithArc>> SideInDisk(const SmithCircleSide& side, double viewRadius);

@@ -5,8 +5,9 @@
 #   install-deps.sh build   compiler, CMake, Qt 6 (with Charts) and its Italian translations,
 #                           oneTBB, Boost's headers (the band's root finder), the font
 #   install-deps.sh test    the above plus GoogleTest, Qt's private headers (window-system
-#                           events in the window tests), ngspice (the netlists' check) and
-#                           the test locale
+#                           events in the window tests), ngspice (the netlists' check), what
+#                           reads the parts dialog over AT-SPI (Xvfb, D-Bus, at-spi2-core,
+#                           pyatspi, xdotool) and the test locale
 #   install-deps.sh bench   build plus Google Benchmark
 #   install-deps.sh fuzz    build plus clang and its libFuzzer runtime
 #   install-deps.sh package build plus cpack's DEB tools (dpkg-shlibdeps) and the checks of
@@ -20,7 +21,8 @@ packages=(cmake ninja-build g++ qt6-base-dev qt6-charts-dev libqt6opengl6-dev qt
   qt6-translations-l10n libtbb-dev libboost-dev fonts-liberation2 locales)
 case "$what" in
   build) ;;
-  test) packages+=(libgtest-dev libgmock-dev qt6-base-private-dev ngspice) ;;
+  test) packages+=(libgtest-dev libgmock-dev qt6-base-private-dev ngspice
+    xvfb dbus at-spi2-core python3-pyatspi xdotool) ;;
   bench) packages+=(libbenchmark-dev python3) ;;
   fuzz) packages+=(clang-14 libclang-rt-14-dev) ;;
   package) packages+=(dpkg-dev lintian desktop-file-utils appstream devscripts man-db

@@ -12,6 +12,8 @@
 #                                  search, its "Carta di Smith" tab
 #   docs/screenshot-matching.png   "Rete di adattamento" for that file at 1 GHz, with E24 values
 #   docs/screenshot-matching-smith.png  the same, its "Carta di Smith" tab
+#   docs/screenshot-amplifier.png  the same with Rg = 50: the amplifier, stable at 1 GHz
+#   docs/screenshot-amplifier-unstable.png  the same at 3 GHz, potentially unstable
 #   scripts/screenshot.sh [BUILD_DIR]   (default: builds the release preset)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -24,7 +26,10 @@ if [[ "${1:-}" == --in-xvfb ]]; then
     unset QT_QPA_PLATFORM
     case "$case" in
     chooser | chooser-smith) "$program" docs/amplificatore.s2p & ;;
-    imported | matching | matching-smith) "$program" --frequency 1GHz docs/amplificatore.s2p & ;;
+    imported | matching | matching-smith | amplifier)
+        "$program" --frequency 1GHz docs/amplificatore.s2p &
+        ;;
+    amplifier-unstable) "$program" --frequency 3GHz docs/amplificatore.s2p & ;;
     *) "$program" & ;;
     esac
     pid=$!
@@ -48,17 +53,25 @@ if [[ "${1:-}" == --in-xvfb ]]; then
     fi
     # Client-area pixels: the middle of each box and button.
     click() { xdotool mousemove --window "$window" "$1" "$2" click 1; sleep 0.3; }
-    if [[ "$case" == matching || "$case" == matching-smith ]]; then
+    if [[ "$case" == matching || "$case" == matching-smith || "$case" == amplifier* ]]; then
         click 828 444 # MatchingButton
         dialog=$(timeout 20 xdotool search --sync --onlyvisible --name \
             '^Rete di adattamento$' | head -n 1)
         sleep 1
-        # From the frequency to "Valori", then down to E24.
-        xdotool key Tab Tab Down Down Down
+        if [[ "$case" == amplifier* ]]; then
+            # From the frequency past R0 to Rg, 50 there, then on to "Valori".
+            xdotool key Tab Tab
+            xdotool type --delay 50 50
+            xdotool key Tab Down Down Down
+        else
+            # From the frequency past R0 and Rg to "Valori", then down to E24.
+            xdotool key Tab Tab Tab Down Down Down
+        fi
         if [[ "$case" == matching-smith ]]; then
-            # On through the table to the tab bar, then the next tab.
+            # On through the five values and the table to the tab bar, then
+            # the next tab.
             sleep 0.5
-            xdotool key Tab Tab Right
+            xdotool key Tab Tab Tab Tab Tab Tab Tab Right
         fi
         xdotool mousemove 1270 1010
         sleep 1
@@ -112,7 +125,9 @@ mkdir -p docs
 for shot in default:docs/screenshot.png unbounded:docs/screenshot-unbounded.png \
     chooser:docs/screenshot-chooser.png chooser-smith:docs/screenshot-chooser-smith.png \
     imported:docs/screenshot-imported.png sweep-smith:docs/screenshot-sweep-smith.png \
-    matching:docs/screenshot-matching.png matching-smith:docs/screenshot-matching-smith.png; do
+    matching:docs/screenshot-matching.png matching-smith:docs/screenshot-matching-smith.png \
+    amplifier:docs/screenshot-amplifier.png \
+    amplifier-unstable:docs/screenshot-amplifier-unstable.png; do
     xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96" \
         bash "$0" --in-xvfb "$build/app/trevalo1" "${shot#*:}" "${shot%%:*}"
     echo "wrote ${shot#*:}"

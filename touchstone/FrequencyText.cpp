@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "FrequencyText.h"
 
+#include "AsciiChars.h"
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -24,23 +26,16 @@ constexpr std::array<Unit, 4> kUnits{{
 
 bool sameLetters(std::string_view a, std::string_view b)
 {
-    const auto lower = [](char c) {
-        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-    };
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                              [&](char x, char y) { return lower(x) == lower(y); });
-}
-
-bool isBlank(char c)
-{
-    return c == ' ' || c == '\t';
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return LowerAscii(x) == LowerAscii(y);
+           });
 }
 
 std::string_view trimmed(std::string_view text)
 {
-    while (!text.empty() && isBlank(text.front()))
+    while (!text.empty() && IsBlank(text.front()))
         text.remove_prefix(1);
-    while (!text.empty() && isBlank(text.back()))
+    while (!text.empty() && IsBlank(text.back()))
         text.remove_suffix(1);
     return text;
 }
@@ -50,9 +45,31 @@ bool within(double a, double b)
     return std::fabs(a - b) <= 1e-9 * std::max(std::fabs(a), std::fabs(b));
 }
 
-bool lessFrequency(const TouchstonePoint& p, double hz)
+// The first index of [0, count) at which a predicate that is false, then
+// true, holds; count if it never does.
+template <typename Predicate> std::size_t firstIndex(std::size_t count, Predicate holds)
 {
-    return p.frequencyHz < hz;
+    std::size_t low = 0;
+    std::size_t high = count;
+    while (low < high) {
+        const std::size_t middle = low + (high - low) / 2;
+        if (holds(middle))
+            high = middle;
+        else
+            low = middle + 1;
+    }
+    return low;
+}
+
+// Where hz would go among frequencies in increasing order: the first not below it.
+std::size_t firstNotBelow(std::size_t count, const FrequencyAt& frequencyAt, double hz)
+{
+    return firstIndex(count, [&](std::size_t i) { return !(frequencyAt(i) < hz); });
+}
+
+FrequencyAt pointFrequency(const std::vector<TouchstonePoint>& points)
+{
+    return [&points](std::size_t i) { return points[i].frequencyHz; };
 }
 
 } // namespace
@@ -86,43 +103,53 @@ std::optional<double> ParseFrequency(std::string_view text)
     return hz;
 }
 
-std::optional<std::size_t> FindFrequency(const std::vector<TouchstonePoint>& points, double hz)
+std::optional<std::size_t> FindFrequency(std::size_t count, const FrequencyAt& frequencyAt,
+                                         double hz)
 {
     if (!std::isfinite(hz))
         return std::nullopt;
     // The points within the tolerance are the ones next to where hz would
     // go; of each side the nearest is the first one met.
-    const auto at = std::lower_bound(points.begin(), points.end(), hz, lessFrequency);
+    const std::size_t at = firstNotBelow(count, frequencyAt, hz);
     std::optional<std::size_t> best;
     double bestDistance = 0.0;
-    if (at != points.begin()) {
-        auto below = at - 1;
-        // The first of equal frequencies, as lower_bound gives above.
-        while (below != points.begin() && (below - 1)->frequencyHz == below->frequencyHz)
+    if (at != 0) {
+        std::size_t below = at - 1;
+        // The first of equal frequencies, as the search gives above.
+        while (below != 0 && frequencyAt(below - 1) == frequencyAt(below))
             --below;
-        if (within(below->frequencyHz, hz)) {
-            best = static_cast<std::size_t>(below - points.begin());
-            bestDistance = hz - below->frequencyHz;
+        if (within(frequencyAt(below), hz)) {
+            best = below;
+            bestDistance = hz - frequencyAt(below);
         }
     }
-    if (at != points.end() && within(at->frequencyHz, hz) &&
-        (!best || at->frequencyHz - hz < bestDistance))
-        best = static_cast<std::size_t>(at - points.begin());
+    if (at != count && within(frequencyAt(at), hz) &&
+        (!best || frequencyAt(at) - hz < bestDistance))
+        best = at;
     return best;
 }
 
-NearestFrequencies FindNearestFrequencies(const std::vector<TouchstonePoint>& points, double hz)
+std::optional<std::size_t> FindFrequency(const std::vector<TouchstonePoint>& points, double hz)
+{
+    return FindFrequency(points.size(), pointFrequency(points), hz);
+}
+
+NearestFrequencies FindNearestFrequencies(std::size_t count, const FrequencyAt& frequencyAt,
+                                          double hz)
 {
     NearestFrequencies nearest;
     if (std::isnan(hz))
         return nearest;
-    const auto below = std::lower_bound(points.begin(), points.end(), hz, lessFrequency);
-    if (below != points.begin())
-        nearest.below = static_cast<std::size_t>(below - points.begin()) - 1;
-    const auto above =
-        std::upper_bound(points.begin(), points.end(), hz,
-                         [](double f, const TouchstonePoint& p) { return f < p.frequencyHz; });
-    if (above != points.end())
-        nearest.above = static_cast<std::size_t>(above - points.begin());
+    const std::size_t below = firstNotBelow(count, frequencyAt, hz);
+    if (below != 0)
+        nearest.below = below - 1;
+    const std::size_t above = firstIndex(count, [&](std::size_t i) { return hz < frequencyAt(i); });
+    if (above != count)
+        nearest.above = above;
     return nearest;
+}
+
+NearestFrequencies FindNearestFrequencies(const std::vector<TouchstonePoint>& points, double hz)
+{
+    return FindNearestFrequencies(points.size(), pointFrequency(points), hz);
 }

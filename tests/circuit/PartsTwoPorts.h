@@ -32,15 +32,11 @@ inline TwoPort StageAt193GHz()
 // The L design of a two-port, the one place the tests call DesignMatching.
 inline MatchingDesign DesignFor(const TwoPort& twoPort, double frequencyHz, double r0)
 {
-    CircuitState s;
-    SetTwoPort(s, twoPort);
-    return DesignMatching(s, frequencyHz, r0);
+    return DesignMatching(twoPort, frequencyHz, r0);
 }
 
 // Pmax of the closed form for the two-port.
 inline double MaxPowerOf(const TwoPort& twoPort)
 {
-    CircuitState s;
-    SetTwoPort(s, twoPort);
-    return ComputeExactOptimum(s).maxPower;
+    return ComputeExactOptimum(twoPort).maxPower;
 }

@@ -2,6 +2,8 @@
 #include "SmithGeometry.h"
 #include "OutputImpedance.h"
 
+#include "FiniteComplex.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -26,20 +28,15 @@ void expectNear(Complex actual, Complex expected, double tolerance = kClose)
     EXPECT_NEAR(actual.imag(), expected.imag(), tolerance) << "imaginary part";
 }
 
-bool isFinite(Complex z)
-{
-    return std::isfinite(z.real()) && std::isfinite(z.imag());
-}
-
 // Every field finite: what the painter may be given.
 void expectDrawable(const SmithArc& arc)
 {
-    EXPECT_TRUE(isFinite(arc.centre));
+    EXPECT_TRUE(IsFinite(arc.centre));
     EXPECT_TRUE(std::isfinite(arc.radius));
     EXPECT_TRUE(std::isfinite(arc.startAngle));
     EXPECT_TRUE(std::isfinite(arc.span));
-    EXPECT_TRUE(isFinite(arc.from));
-    EXPECT_TRUE(isFinite(arc.to));
+    EXPECT_TRUE(IsFinite(arc.from));
+    EXPECT_TRUE(IsFinite(arc.to));
 }
 
 // The arc's ends as its angles give them, against the ends it states.
@@ -108,7 +105,7 @@ TEST_P(ReflectionMapping, gives_the_hand_worked_gamma_and_maps_back)
         return;
     expectNear(*gamma, *c.gamma);
     const std::optional<Complex> back = ImpedanceOfReflection(*gamma, c.r0);
-    if (!isFinite(c.z)) {
+    if (!IsFinite(c.z)) {
         EXPECT_FALSE(back); // Γ = 1 has no finite impedance
         return;
     }
@@ -619,6 +616,263 @@ TEST(SmithGeometry, clipping_keeps_the_parts_inside_the_disk_in_the_arc_s_direct
     ASSERT_EQ(inside.size(), 1u);
     expectNear(inside[0].from, {-1, 0});
     expectNear(inside[0].to, {1, 0});
+}
+
+// --- Circles and their sides --------------------------------------------
+
+SmithArc arcOn(Complex centre, double radius, double start, double span)
+{
+    SmithArc arc;
+    arc.centre = centre;
+    arc.radius = radius;
+    arc.startAngle = start;
+    arc.span = span;
+    arc.from = centre + std::polar(radius, start);
+    arc.to = centre + std::polar(radius, start + span);
+    return arc;
+}
+
+SmithArc segment(Complex from, Complex to)
+{
+    SmithArc arc;
+    arc.straight = true;
+    arc.from = from;
+    arc.to = to;
+    return arc;
+}
+
+double lengthOf(const SmithArc& arc)
+{
+    return arc.straight ? std::abs(arc.to - arc.from) : std::fabs(arc.span) * arc.radius;
+}
+
+// Where p lies against the side's circle: <= 0 on it or inside, > 0 beyond.
+double beyond(Complex p, const SmithCircleSide& side)
+{
+    return std::abs(p - side.centre) - side.radius;
+}
+
+struct SideCase
+{
+    const char* name;
+    SmithArc arc;
+    SmithCircleSide circle; // its side is set by the test
+    std::size_t insideParts;
+    std::size_t outsideParts;
+};
+
+// Centre 1, radius 1 meets the unit circle at 1/2 ± j√3/2, a third of its
+// turn inside. A circle far larger than the chart, centre 10^6 + 1/2 and
+// radius 10^6, is nearly the line Re(Γ) = 1/2.
+const SideCase kSides[] = {
+    {"crossing_counter_clockwise", arcOn({1, 0}, 1, kPi / 2, kPi), {{0, 0}, 1}, 1, 2},
+    {"crossing_clockwise", arcOn({1, 0}, 1, -kPi / 2, -kPi), {{0, 0}, 1}, 1, 2},
+    {"whole_circle_crossing", WholeCircle({1, 0}, 1), {{0, 0}, 1}, 1, 1},
+    {"whole_circle_inside", WholeCircle({0.2, 0.1}, 0.3), {{0, 0}, 1}, 1, 0},
+    {"whole_circle_round_the_other", WholeCircle({0.2, 0.1}, 3), {{0, 0}, 1}, 0, 1},
+    {"whole_circle_apart", WholeCircle({3, 0}, 1), {{0, 0}, 1}, 0, 1},
+    {"a_huge_circle_through_the_view", WholeCircle({1e6 + 0.5, 0}, 1e6), {{0, 0}, 1}, 1, 1},
+    {"the_view_against_a_huge_circle", WholeCircle({0, 0}, 1), {{1e6 + 0.5, 0}, 1e6}, 1, 1},
+    // From Γ = 0 nearly all the way round, both ends within the side's circle.
+    {"an_off_centre_side", arcOn({0, 1.5}, 1.5, -kPi / 2, 2 * kPi - 0.2), {{0.5, 0.5}, 1}, 2, 1},
+    {"a_segment_through", segment({-2, 0}, {2, 0}), {{0, 0}, 1}, 1, 2},
+    {"a_segment_from_inside", segment({0.5, 0}, {2, 1}), {{0, 0}, 1}, 1, 1},
+};
+
+class CircleSides : public testing::TestWithParam<SideCase>
+{
+};
+
+// Every part lies on the arc and on the kept side, each of its ends is an
+// end of the arc or on the side's circle, and the two sides share the arc
+// out between them.
+TEST_P(CircleSides, keep_the_parts_of_the_arc_on_the_side_asked)
+{
+    const SideCase& c = GetParam();
+    double kept = 0;
+    for (const SmithSide side : {SmithSide::Inside, SmithSide::Outside}) {
+        SmithCircleSide keep = c.circle;
+        keep.side = side;
+        const bool inside = side == SmithSide::Inside;
+        SCOPED_TRACE(inside ? "inside" : "outside");
+        const std::vector<SmithArc> parts = ClipArcToSide(c.arc, keep);
+        EXPECT_EQ(parts.size(), inside ? c.insideParts : c.outsideParts);
+        const double tolerance = 1e-9 * std::max(1.0, keep.radius);
+        for (const SmithArc& part : parts) {
+            expectConsistent(part);
+            EXPECT_EQ(part.straight, c.arc.straight);
+            if (!part.straight) {
+                expectNear(part.centre, c.arc.centre);
+                EXPECT_EQ(part.radius, c.arc.radius);
+                EXPECT_EQ(part.span > 0, c.arc.span > 0); // its direction
+            }
+            for (int k = 0; k <= 32; ++k) {
+                const Complex p = PointOnArc(part, k / 32.0);
+                if (part.straight) {
+                    const Complex along = (p - c.arc.from) / (c.arc.to - c.arc.from);
+                    EXPECT_NEAR(along.imag(), 0, 1e-12);
+                } else {
+                    EXPECT_NEAR(std::abs(p - c.arc.centre), c.arc.radius,
+                                1e-9 * std::max(1.0, c.arc.radius));
+                }
+                if (inside)
+                    EXPECT_LE(beyond(p, keep), tolerance);
+                else
+                    EXPECT_GE(beyond(p, keep), -tolerance);
+            }
+            for (const Complex end : {part.from, part.to}) {
+                const bool own =
+                    std::abs(end - c.arc.from) < 1e-12 || std::abs(end - c.arc.to) < 1e-12;
+                EXPECT_TRUE(own || std::fabs(beyond(end, keep)) < tolerance)
+                    << end.real() << " " << end.imag();
+            }
+            kept += lengthOf(part);
+        }
+    }
+    EXPECT_NEAR(kept, lengthOf(c.arc), 1e-9 * std::max(1.0, lengthOf(c.arc)));
+}
+
+INSTANTIATE_TEST_SUITE_P(SmithGeometry, CircleSides, testing::ValuesIn(kSides),
+                         [](const testing::TestParamInfo<SideCase>& param) {
+                             return std::string(param.param.name);
+                         });
+
+TEST(SmithGeometry, a_circle_in_the_view_is_drawn_whole_or_where_it_lies_in_it)
+{
+    // Centre 1, radius 1: in the unit disk the third of its turn from 2π/3.
+    std::vector<SmithArc> drawn = ClipCircleToDisk({1, 0}, 1, 1);
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_NEAR(drawn[0].startAngle, 2 * kPi / 3, kClose);
+    EXPECT_NEAR(drawn[0].span, 2 * kPi / 3, kClose);
+    expectNear(drawn[0].from, {0.5, std::sqrt(3.0) / 2});
+    expectNear(drawn[0].to, {0.5, -std::sqrt(3.0) / 2});
+
+    drawn = ClipCircleToDisk({0.5, 0}, 0.25, 1);
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_NEAR(drawn[0].span, 2 * kPi, kClose);
+
+    // A stability circle can be huge: its ends are on the border to the last
+    // digits that matter, near the line Re(Γ) = 1/2 that it nearly is.
+    drawn = ClipCircleToDisk({1e6 + 0.5, 0}, 1e6, 1);
+    ASSERT_EQ(drawn.size(), 1u);
+    for (const Complex end : {drawn[0].from, drawn[0].to}) {
+        EXPECT_NEAR(std::abs(end), 1, 1e-9);
+        EXPECT_NEAR(std::abs(end - Complex(1e6 + 0.5, 0)), 1e6, 1e-9);
+        EXPECT_NEAR(end.real(), 0.5, 1e-6);
+    }
+
+    EXPECT_TRUE(ClipCircleToDisk({0, 0}, 5, 3).empty()); // round the view
+    EXPECT_TRUE(ClipCircleToDisk({5, 0}, 1, 3).empty()); // beyond it
+    EXPECT_TRUE(ClipCircleToDisk({kNaN, 0}, 1, 3).empty());
+    EXPECT_TRUE(ClipCircleToDisk({0, 0}, kInf, 3).empty());
+    EXPECT_TRUE(ClipCircleToDisk({0, 0}, -1, 3).empty());
+
+    // A gain circle, centre 0.5 and radius 0.3, kept outside a stability
+    // circle, centre 1 and radius 0.6: they meet where |Γ - 0.5|² = 0.09 and
+    // |Γ - 1|² = 0.36, whose difference gives Re(Γ) = 0.48; the kept part is
+    // the one through Γ = 0.2.
+    const SmithCircleSide stable{{1, 0}, 0.6, SmithSide::Outside};
+    const std::vector<SmithArc> gain = KeepArcsOnSide(ClipCircleToDisk({0.5, 0}, 0.3, 1), stable);
+    ASSERT_EQ(gain.size(), 1u);
+    for (const Complex end : {gain[0].from, gain[0].to}) {
+        EXPECT_NEAR(end.real(), 0.48, 1e-12);
+        EXPECT_NEAR(std::abs(end - Complex(1, 0)), 0.6, 1e-12);
+        EXPECT_NEAR(std::abs(end - Complex(0.5, 0)), 0.3, 1e-12);
+    }
+    expectNear(PointOnArc(gain[0], 0.5), {0.2, 0}, 1e-12);
+}
+
+// The area of a region given as loops of arcs, by the shoelace on points
+// close together: counter-clockwise counts, clockwise takes away.
+double areaOf(const std::vector<std::vector<SmithArc>>& loops)
+{
+    double area = 0;
+    for (const std::vector<SmithArc>& loop : loops) {
+        std::vector<Complex> points;
+        for (const SmithArc& arc : loop)
+            for (int k = 0; k < 20000; ++k)
+                points.push_back(PointOnArc(arc, k / 20000.0));
+        for (std::size_t k = 0; k < points.size(); ++k) {
+            const Complex a = points[k];
+            const Complex b = points[(k + 1) % points.size()];
+            area += 0.5 * (a.real() * b.imag() - b.real() * a.imag());
+        }
+    }
+    return area;
+}
+
+// The area two circles have in common (radii r and R, centres d apart).
+double lensArea(double r, double R, double d)
+{
+    if (d >= r + R)
+        return 0;
+    if (d <= std::fabs(R - r))
+        return kPi * std::min(r, R) * std::min(r, R);
+    return r * r * std::acos((d * d + r * r - R * R) / (2 * d * r)) +
+           R * R * std::acos((d * d + R * R - r * r) / (2 * d * R)) -
+           0.5 * std::sqrt((-d + r + R) * (d + r - R) * (d - r + R) * (d + r + R));
+}
+
+struct ShadeCase
+{
+    const char* name;
+    Complex centre;
+    double radius;
+    std::size_t insideLoops;
+    std::size_t outsideLoops;
+};
+
+const ShadeCase kShades[] = {
+    {"crossing", {1, 0.5}, 0.8, 1, 1},
+    {"inside_the_view", {0.3, -0.2}, 0.4, 1, 2}, // outside it: the view with a hole
+    {"round_the_view", {0.2, 0}, 3, 1, 0},
+    {"apart_from_the_view", {4, 0}, 1, 0, 1},
+    {"larger_than_the_view_across_it", {0, 2}, 2.5, 1, 1},
+};
+
+class ShadedSides : public testing::TestWithParam<ShadeCase>
+{
+};
+
+// The loops close, each arc ending where the next begins, and hold the
+// area the two circles have in common, or the view's less it.
+TEST_P(ShadedSides, hold_the_part_of_the_view_on_that_side)
+{
+    const ShadeCase& c = GetParam();
+    const double view = 1.5;
+    const double common = lensArea(c.radius, view, std::abs(c.centre));
+    for (const SmithSide side : {SmithSide::Inside, SmithSide::Outside}) {
+        const bool inside = side == SmithSide::Inside;
+        SCOPED_TRACE(inside ? "inside" : "outside");
+        const std::vector<std::vector<SmithArc>> loops =
+            SideInDisk({c.centre, c.radius, side}, view);
+        EXPECT_EQ(loops.size(), inside ? c.insideLoops : c.outsideLoops);
+        for (const std::vector<SmithArc>& loop : loops) {
+            for (std::size_t k = 0; k < loop.size(); ++k)
+                expectNear(loop[k].to, loop[(k + 1) % loop.size()].from, 1e-12);
+        }
+        EXPECT_NEAR(areaOf(loops), inside ? common : kPi * view * view - common, 1e-6);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(SmithGeometry, ShadedSides, testing::ValuesIn(kShades),
+                         [](const testing::TestParamInfo<ShadeCase>& param) {
+                             return std::string(param.param.name);
+                         });
+
+TEST(SmithGeometry, a_huge_circle_shades_the_view_on_its_side_of_the_line_it_nearly_is)
+{
+    // Centre 10^6 + 1/2, radius 10^6: nearly the line Re(Γ) = 1/2, which
+    // cuts from the unit disk the segment of area π/3 - √3/4.
+    const double segmentArea = kPi / 3 - std::sqrt(3.0) / 4;
+    const std::vector<std::vector<SmithArc>> right =
+        SideInDisk({{1e6 + 0.5, 0}, 1e6, SmithSide::Inside}, 1);
+    const std::vector<std::vector<SmithArc>> left =
+        SideInDisk({{1e6 + 0.5, 0}, 1e6, SmithSide::Outside}, 1);
+    EXPECT_NEAR(areaOf(right), segmentArea, 1e-6);
+    EXPECT_NEAR(areaOf(left), kPi - segmentArea, 1e-6);
+    EXPECT_TRUE(SideInDisk({{0, 0}, 0, SmithSide::Inside}, 1).empty());
+    EXPECT_TRUE(SideInDisk({{kNaN, 0}, 1, SmithSide::Outside}, 1).empty());
 }
 
 // --- Zout(X) --------------------------------------------------------------

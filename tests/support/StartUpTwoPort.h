@@ -2,6 +2,7 @@
 #pragma once
 
 #include "CircuitState.h"
+#include "TwoPortFields.h"
 
 // The two-port and generator of the window's start-up texts:
 // E = 1, z11 = 8.71 + j19.06, z12 = 2.95 + j6.82, z21 = 130.7 + j734,
@@ -17,4 +18,11 @@ inline void SetStartUpTwoPort(CircuitState& s)
     s.ImZ21 = 734;
     s.ReZ22 = 80;
     s.ImZ22 = -5.19;
+}
+
+inline TwoPort StartUpTwoPort()
+{
+    CircuitState s;
+    SetStartUpTwoPort(s);
+    return TwoPortOf(s);
 }

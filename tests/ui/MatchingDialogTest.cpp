@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "MatchingDialog.h"
-#include "CircuitState.h"
 #include "DialogLookup.h"
 #include "FileSizeLimit.h"
 #include "Form1.h"
@@ -18,6 +17,7 @@
 #include "SmithGeometry.h"
 #include "SpiceNetlist.h"
 #include "StartUpTwoPort.h"
+#include "TwoPort.h"
 #include "UnderThreadSanitizer.h"
 #include "When.h"
 #include "WindowTyping.h"
@@ -33,6 +33,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -61,11 +62,9 @@ template <typename Widget = QWidget> Widget* in(const QWidget* parent, const cha
     return parent->findChild<Widget*>(QString::fromLatin1(name));
 }
 
-CircuitState startUpTwoPort()
+TwoPort startUpTwoPort()
 {
-    CircuitState s;
-    SetStartUpTwoPort(s);
-    return s;
+    return StartUpTwoPort();
 }
 
 // Closes a modal window still up after ten seconds, so that one the test
@@ -92,16 +91,18 @@ private:
 };
 
 // E and the z as the window's boxes hold them, read as the commands read them.
-CircuitState windowTwoPort(const Form1& window)
+TwoPort windowTwoPort(const Form1& window)
 {
-    CircuitState twoPort;
-    const QStringList boxes = {"Text13", "Text1", "Text2", "Text3", "Text4",
-                               "Text5",  "Text6", "Text7", "Text8"};
-    double* fields[] = {&twoPort.E,     &twoPort.ReZ11, &twoPort.ImZ11,
-                        &twoPort.ReZ12, &twoPort.ImZ12, &twoPort.ReZ21,
-                        &twoPort.ImZ21, &twoPort.ReZ22, &twoPort.ImZ22};
-    for (int k = 0; k < boxes.size(); ++k)
-        *fields[k] = ReadNumericField(window.findChild<QLineEdit*>(boxes[k])->text().toStdString());
+    const auto box = [&](const char* name) {
+        return ReadNumericField(
+            window.findChild<QLineEdit*>(QString::fromLatin1(name))->text().toStdString());
+    };
+    TwoPort twoPort;
+    twoPort.e = box("Text13");
+    const char* const boxes[] = {"Text1", "Text2", "Text3", "Text4",
+                                 "Text5", "Text6", "Text7", "Text8"};
+    for (std::size_t k = 0; k < twoPort.z.size(); ++k)
+        twoPort.z[k] = {box(boxes[2 * k]), box(boxes[2 * k + 1])};
     return twoPort;
 }
 
@@ -180,15 +181,22 @@ private slots:
     void the_shortcut_is_no_standard_key();
     void a_file_starts_it_at_its_frequency_and_port_2_reference_with_the_power_plot();
     void a_z_box_edited_by_hand_drops_the_file();
+    void a_frequency_the_file_lists_takes_its_z_there_and_says_so();
+    void a_frequency_the_file_does_not_list_is_refused_as_the_command_line_does_data();
+    void a_frequency_the_file_does_not_list_is_refused_as_the_command_line_does();
     void a_refused_box_gets_its_own_message_and_no_dialog_opens_data();
     void a_refused_box_gets_its_own_message_and_no_dialog_opens();
     void by_keyboard_the_parts_follow_every_input();
     void a_bad_frequency_or_r0_is_named_and_shows_no_parts_data();
     void a_bad_frequency_or_r0_is_named_and_shows_no_parts();
     void no_finite_optimum_says_why_in_the_readouts_words();
+    void k_reads_as_above_or_below_1_infinite_or_undefined_data();
+    void k_reads_as_above_or_below_1_infinite_or_undefined();
     void parts_beyond_the_doubles_are_said_to_be_unrealizable();
     void a_load_equal_to_r0_needs_no_network();
     void every_number_gives_its_exact_figure_to_screen_readers();
+    void each_value_follows_its_caption_and_each_message_is_its_fields();
+    void the_series_box_says_its_series();
     void the_plot_shows_the_selected_rows_parts_as_the_table();
     void copy_puts_the_parts_list_on_the_clipboard();
     void the_smith_path_runs_from_r0_along_each_elements_circle_to_the_load_data();
@@ -364,6 +372,130 @@ void MatchingDialogTest::a_z_box_edited_by_hand_drops_the_file()
     QCOMPARE(watchdog.fired, QString());
 }
 
+// The texts of the window's z boxes and its source label.
+QStringList windowTexts(const Form1& window)
+{
+    QStringList texts;
+    for (const char* name :
+         {"Text1", "Text2", "Text3", "Text4", "Text5", "Text6", "Text7", "Text8", "Text13"})
+        texts << window.findChild<QLineEdit*>(QString::fromLatin1(name))->text();
+    texts << window.findChild<QLabel*>(QStringLiteral("ZSourceLabel"))->text();
+    return texts;
+}
+
+// Opened at 1.5 GHz, typed 2 GHz: the design is the one a window that
+// imported the file at 2 GHz gets, to the bit, and the dialog says where
+// its z come from; the window is left as it was.
+void MatchingDialogTest::a_frequency_the_file_lists_takes_its_z_there_and_says_so()
+{
+    Form1 window;
+    Form1 at2GHz;
+    {
+        ModalBoxWatcher watcher;
+        window.openFile(m_path, QStringLiteral("1.5GHz"));
+        at2GHz.openFile(m_path, QStringLiteral("2GHz"));
+        QCOMPARE(watcher.texts(), QStringList{});
+    }
+    const QStringList before = windowTexts(window);
+    MatchingDialog dialog(windowTwoPort(window), window.matchingSource());
+    MatchingDialog reference(windowTwoPort(at2GHz), at2GHz.matchingSource());
+    const MatchingDesign& expected = reference.evaluation().design;
+    QCOMPARE(in<QLabel>(&dialog, "MatchingSource")->text(),
+             QStringLiteral("Parametri z: ") + window.matchingSource()->description);
+    // 2 GHz, and a hair from it: the file's 2 GHz.
+    for (const char* typed : {"2GHz", "2.000000001 GHz"}) {
+        TypeInto(in<QLineEdit>(&dialog, "MatchingFrequency"), QString::fromLatin1(typed));
+        const MatchingDesign& design = dialog.evaluation().design;
+        QCOMPARE(design.frequencyHz, 2e9);
+        QVERIFY(design.optimum.reactance == expected.optimum.reactance);
+        QVERIFY(design.optimum.maxPower == expected.optimum.maxPower);
+        QVERIFY(design.load == expected.load);
+        QCOMPARE(dialog.evaluation().networks.size(), reference.evaluation().networks.size());
+        for (std::size_t k = 0; k < design.networks.size(); ++k)
+            QVERIFY(design.networks[k].series.value == expected.networks[k].series.value &&
+                    design.networks[k].shunt.value == expected.networks[k].shunt.value);
+        QCOMPARE(in<QLabel>(&dialog, "OptimumPower")->text(),
+                 in<QLabel>(&reference, "OptimumPower")->text());
+        QCOMPARE(in<QLabel>(&dialog, "OptimumRollettK")->text(),
+                 in<QLabel>(&reference, "OptimumRollettK")->text());
+        QCOMPARE(in<QLabel>(&dialog, "MatchingMessage")->text(), QString());
+        QCOMPARE(in<QLabel>(&dialog, "MatchingSource")->text(),
+                 QStringLiteral("Parametri z: Da amplificatore.s2p a 2 GHz (S, 75 Ω)"));
+        QCOMPARE(dialog.powerPlot()->markerFrequencyHz(), 2e9);
+        QCOMPARE(dialog.partsListText().split(u'\n')[1],
+                 QStringLiteral("Parametri z: ") + at2GHz.matchingSource()->description);
+    }
+    QCOMPARE(windowTexts(window), before);
+}
+
+void MatchingDialogTest::
+    a_frequency_the_file_does_not_list_is_refused_as_the_command_line_does_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("message"); // with "." for the decimal separator
+    QTest::newRow("between two") << "1.7GHz"
+                                 << "Il file «amplificatore.s2p» non contiene la frequenza 1.7 "
+                                    "GHz. Le frequenze più vicine sono 1.5 GHz e 2 GHz.";
+    QTest::newRow("above them all") << "3e9"
+                                    << "Il file «amplificatore.s2p» non contiene la frequenza 3 "
+                                       "GHz. La frequenza più vicina è 2.0001 GHz.";
+    QTest::newRow("1e-5 off") << "2.00002GHz"
+                              << "Il file «amplificatore.s2p» non contiene la frequenza "
+                                 "2.00002 GHz. Le frequenze più vicine sono 2 GHz e 2.0001 GHz.";
+    QTest::newRow("listed without z") << "1.2GHz"
+                                      << "A 1.2 GHz il file «amplificatore.s2p» non dà parametri "
+                                         "z: la matrice da invertire è singolare.";
+}
+
+void MatchingDialogTest::a_frequency_the_file_does_not_list_is_refused_as_the_command_line_does()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
+    // The amplifier with a point that has no z (S11 = 1, I - S singular)
+    // and one just above 2 GHz.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("amplificatore.s2p"));
+    {
+        QFile file(path);
+        QString text = QString::fromLatin1(kAmplifier);
+        text.insert(text.indexOf(QStringLiteral("1.5 ")), QStringLiteral("1.2 1 0 0 0 0 0 0 0\n"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(text.toLatin1() + "2.0001 0.50 -100 3.0 80 0.07 30 0.40 -70\n");
+    }
+    Form1 window;
+    QStringList commandLine;
+    {
+        ModalBoxWatcher watcher;
+        window.openFile(path, QStringLiteral("1.5GHz"));
+        QCOMPARE(watcher.texts(), QStringList{});
+        Form1 other;
+        other.openFile(path, typed);
+        commandLine = watcher.texts();
+    }
+    const QStringList before = windowTexts(window);
+    MatchingDialog dialog(windowTwoPort(window), window.matchingSource());
+    QVERIFY(dialog.evaluation().networks.size() > 0);
+    TypeInto(in<QLineEdit>(&dialog, "MatchingFrequency"), typed);
+    const QString shown = in<QLabel>(&dialog, "MatchingMessage")->text();
+    QCOMPARE(QStringList{shown}, commandLine);
+    // The decimal points of the numbers are the region's.
+    message.replace(QRegularExpression(QStringLiteral("(\\d)\\.(\\d)")),
+                    QStringLiteral("\\1") + QLocale::system().decimalPoint() +
+                        QStringLiteral("\\2"));
+    QCOMPARE(shown, message);
+    QCOMPARE(in<QTableView>(&dialog, "NetworkTable")->model()->rowCount(), 0);
+    for (const char* value : {"OptimumReactance", "OptimumLoad", "OptimumPower", "OptimumRollettK"})
+        QCOMPARE(in<QLabel>(&dialog, value)->text(), QStringLiteral("—"));
+    QVERIFY(!in<QPushButton>(&dialog, "CopyPartsButton")->isEnabled());
+    QVERIFY(!in<QPushButton>(&dialog, "ExportNetlistButton")->isEnabled());
+    QVERIFY(dialog.smithChart()->points().empty());
+    QCOMPARE(windowTexts(window), before);
+    // Back to a listed one, the parts are back.
+    TypeInto(in<QLineEdit>(&dialog, "MatchingFrequency"), QStringLiteral("1GHz"));
+    QCOMPARE(in<QLabel>(&dialog, "MatchingMessage")->text(), QString());
+    QVERIFY(in<QTableView>(&dialog, "NetworkTable")->model()->rowCount() > 0);
+}
+
 void MatchingDialogTest::a_refused_box_gets_its_own_message_and_no_dialog_opens_data()
 {
     QTest::addColumn<QString>("box");
@@ -427,6 +559,8 @@ void MatchingDialogTest::by_keyboard_the_parts_follow_every_input()
     QCOMPARE(dialog.evaluation().design.r0, 75.0);
 
     QTest::keyClick(r0, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), in(&dialog, "MatchingRg"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), in(&dialog, "MatchingSeries"));
     for (int k = 0; k < 3; ++k)
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
@@ -438,6 +572,12 @@ void MatchingDialogTest::by_keyboard_the_parts_follow_every_input()
              QStringLiteral("P peggiore (±5 %)"));
     QVERIFY(in<QLabel>(&dialog, "GeneratorElement")->text().contains(" (E24: "));
 
+    // The values, each after its caption, then the table.
+    for (const char* value : {"OptimumReactance", "OptimumLoad", "OptimumPower", "OptimumRollettK",
+                              "GeneratorElement"}) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), in(&dialog, value));
+    }
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), table);
     QTest::keyClick(table, Qt::Key_Down);
@@ -527,8 +667,8 @@ void MatchingDialogTest::a_bad_frequency_or_r0_is_named_and_shows_no_parts()
 
 void MatchingDialogTest::no_finite_optimum_says_why_in_the_readouts_words()
 {
-    CircuitState unstable = startUpTwoPort();
-    unstable.ImZ12 = -6.82;
+    TwoPort unstable = startUpTwoPort();
+    unstable.z[1].imag(-6.82);
     MatchingDialog dialog(unstable, std::nullopt);
     TypeInto(in<QLineEdit>(&dialog, "MatchingFrequency"), QStringLiteral("1GHz"));
     QCOMPARE(in<QLabel>(&dialog, "MatchingMessage")->text(),
@@ -541,12 +681,53 @@ void MatchingDialogTest::no_finite_optimum_says_why_in_the_readouts_words()
     QVERIFY(!in<QLabel>(&dialog, "OptimumRollettK")->text().startsWith(u'—'));
 }
 
+void MatchingDialogTest::k_reads_as_above_or_below_1_infinite_or_undefined_data()
+{
+    QTest::addColumn<int>("twoPort");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("exact");
+    QTest::addColumn<bool>("parts");
+    // K = (2 r11 r22 - Re(z12 z21)) / |z12 z21|: (2 + 2e6) / 2e6, and
+    // (2 - 1.0000001) / 1.0000001 = 0.99999980000002.
+    QTest::newRow("just above 1") << 0 << "1.000001"
+                                  << "1.000001" << true;
+    QTest::newRow("just below 1") << 1 << "0.9999998"
+                                  << "0.9999998" << false;
+    QTest::newRow("no feedback") << 2 << "∞"
+                                 << "K è infinito: z12·z21 è nullo o trascurabile rispetto a "
+                                    "2·Re(z11)·Re(z22)."
+                                 << true;
+    QTest::newRow("no feedback, lossless port 1")
+        << 3 << "—"
+        << "K non è definito: z12·z21 = 0 e Re(z11)·Re(z22) = 0." << false;
+}
+
+void MatchingDialogTest::k_reads_as_above_or_below_1_infinite_or_undefined()
+{
+    QFETCH(int, twoPort);
+    QFETCH(QString, text);
+    QFETCH(QString, exact);
+    QFETCH(bool, parts);
+    const TwoPort twoPorts[] = {
+        {1, {{{1, 0}, {1, 0}, {-2e6, 0}, {1, 0}}}},
+        {1, {{{1, 0}, {1, 0}, {1.0000001, 0}, {1, 0}}}},
+        {1, {{{10, 5}, {0, 0}, {100, 0}, {60, 20}}}},
+        {1, {{{0, 5}, {0, 0}, {100, 0}, {60, 20}}}},
+    };
+    MatchingDialog dialog(twoPorts[twoPort], std::nullopt);
+    TypeInto(in<QLineEdit>(&dialog, "MatchingFrequency"), QStringLiteral("1GHz"));
+    auto* k = in<QLabel>(&dialog, "OptimumRollettK");
+    QCOMPARE(k->text(), QString(text).replace(u'.', QLocale::system().decimalPoint()));
+    QVERIFY2(k->accessibleDescription().startsWith(exact), qPrintable(k->accessibleDescription()));
+    QCOMPARE(in<QTableView>(&dialog, "NetworkTable")->model()->rowCount() > 0, parts);
+}
+
 // At 3e-308 Hz, L = X* / omega of X* near 1 kohm leaves the doubles: no
 // number is shown for it.
 void MatchingDialogTest::parts_beyond_the_doubles_are_said_to_be_unrealizable()
 {
-    CircuitState s = startUpTwoPort();
-    s.ImZ11 = -1000;
+    TwoPort s = startUpTwoPort();
+    s.z[0].imag(-1000);
     MatchingDialog dialog(s, std::nullopt);
     TypeInto(in<QLineEdit>(&dialog, "MatchingFrequency"), QStringLiteral("3e-308"));
     QCOMPARE(in<QLabel>(&dialog, "GeneratorElement")->text(),
@@ -571,12 +752,7 @@ void MatchingDialogTest::parts_beyond_the_doubles_are_said_to_be_unrealizable()
 void MatchingDialogTest::a_load_equal_to_r0_needs_no_network()
 {
     // No feedback: Zout = z22 whatever Ze, so ZL = conj(z22) = 50 ohm.
-    CircuitState s;
-    s.E = 1;
-    s.ReZ11 = 10;
-    s.ImZ11 = 5;
-    s.ReZ21 = 100;
-    s.ReZ22 = 50;
+    const TwoPort s{1, {{{10, 5}, {0, 0}, {100, 0}, {50, 0}}}};
     MatchingDialog dialog(s, std::nullopt);
     TypeInto(in<QLineEdit>(&dialog, "MatchingFrequency"), QStringLiteral("100MHz"));
     auto* model = in<QTableView>(&dialog, "NetworkTable")->model();
@@ -636,6 +812,106 @@ void MatchingDialogTest::every_number_gives_its_exact_figure_to_screen_readers()
     // The Q cell reads back to the network's own Q.
     QCOMPARE(cells->cellAt(0, 3)->text(QAccessible::Description),
              ShortestRoundTrip(dialog.evaluation().networks[0].network.q));
+}
+
+// The interfaces labelling an object.
+QList<QAccessibleInterface*> labelsOf(QObject* object)
+{
+    QList<QAccessibleInterface*> labels;
+    for (const auto& [label, relation] :
+         QAccessible::queryAccessibleInterface(object)->relations(QAccessible::Label))
+        labels << label;
+    return labels;
+}
+
+QStringList namesOf(const QList<QAccessibleInterface*>& interfaces)
+{
+    QStringList names;
+    for (QAccessibleInterface* interface : interfaces)
+        names << interface->text(QAccessible::Name);
+    return names;
+}
+
+void MatchingDialogTest::each_value_follows_its_caption_and_each_message_is_its_fields()
+{
+    Form1 window;
+    {
+        ModalBoxWatcher watcher;
+        window.openFile(m_path, QStringLiteral("1.5GHz"));
+        QCOMPARE(watcher.texts(), QStringList{});
+    }
+    MatchingDialog dialog(windowTwoPort(window), window.matchingSource());
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QAccessibleInterface* tree = QAccessible::queryAccessibleInterface(&dialog);
+    const std::pair<const char*, const char*> values[] = {
+        {"OptimumReactance", "X* (Ze = jX*)"},
+        {"OptimumLoad", "ZL = conj(Zout)"},
+        {"OptimumPower", "Pmax"},
+        {"OptimumRollettK", "K"},
+        {"GeneratorElement", "Generatore"},
+    };
+    for (const auto& [name, caption] : values) {
+        QWidget* value = in(&dialog, name);
+        const QList<QAccessibleInterface*> labels = labelsOf(value);
+        QCOMPARE(namesOf(labels), QStringList{QString::fromUtf8(caption)});
+        // Read in the order they are seen: the caption, then its value.
+        QCOMPARE(tree->indexOfChild(labels.front()) + 1,
+                 tree->indexOfChild(QAccessible::queryAccessibleInterface(value)));
+        QVERIFY(value->focusPolicy() & Qt::TabFocus);
+    }
+    for (const char* field : {"MatchingFrequency", "MatchingR0", "MatchingRg", "MatchingSeries"}) {
+        QAccessibleInterface* label = labelsOf(in(&dialog, field)).front();
+        QCOMPARE(tree->indexOfChild(label) + 1,
+                 tree->indexOfChild(QAccessible::queryAccessibleInterface(in(&dialog, field))));
+    }
+
+    auto* frequency = in<QLineEdit>(&dialog, "MatchingFrequency");
+    auto* r0 = in<QLineEdit>(&dialog, "MatchingR0");
+    const auto description = [](QWidget* field) {
+        return QAccessible::queryAccessibleInterface(field)->text(QAccessible::Description);
+    };
+    // Whatever the field holds, its description says what it holds.
+    QCOMPARE(description(frequency),
+             QStringLiteral("Parametri z: ") + window.matchingSource()->description);
+    TypeInto(frequency, QStringLiteral("2GHz"));
+    QCOMPARE(description(frequency),
+             QStringLiteral("Parametri z: Da amplificatore.s2p a 2 GHz (S, 75 Ω)"));
+    QCOMPARE(namesOf(labelsOf(frequency)), QStringList{QStringLiteral("Frequenza")});
+    // A message is its field's: it labels the field and describes it.
+    const QString message = in<QLabel>(&dialog, "MatchingMessage")->text();
+    for (const auto& [field, text] :
+         {std::pair{frequency, QStringLiteral("1,5GHz")}, std::pair{r0, QStringLiteral("x")}}) {
+        TypeInto(frequency, QStringLiteral("2GHz"));
+        TypeInto(r0, QStringLiteral("75"));
+        TypeInto(field, text);
+        const QString shown = in<QLabel>(&dialog, "MatchingMessage")->text();
+        QVERIFY(!shown.isEmpty());
+        QCOMPARE(description(field), shown);
+        QVERIFY(namesOf(labelsOf(field)).contains(shown));
+        QLineEdit* other = field == frequency ? r0 : frequency;
+        QVERIFY(!namesOf(labelsOf(other)).contains(shown));
+        QVERIFY(description(other) != shown);
+    }
+    TypeInto(r0, QStringLiteral("75"));
+    QCOMPARE(in<QLabel>(&dialog, "MatchingMessage")->text(), message);
+    QCOMPARE(namesOf(labelsOf(r0)), QStringList{QStringLiteral("R0 [Ω]")});
+    QCOMPARE(description(r0), QString());
+}
+
+void MatchingDialogTest::the_series_box_says_its_series()
+{
+    MatchingDialog dialog(startUpTwoPort(), std::nullopt);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    QWidget* series = in(&dialog, "MatchingSeries");
+    QAccessibleInterface* box = QAccessible::queryAccessibleInterface(series);
+    QCOMPARE(box->text(QAccessible::Name), QStringLiteral("Valori: esatti"));
+    series->setFocus();
+    QTest::keyClick(series, Qt::Key_Down);
+    QTest::keyClick(series, Qt::Key_Down);
+    QCOMPARE(box->text(QAccessible::Name), QStringLiteral("Valori: E12"));
+    QCOMPARE(box->text(QAccessible::Value), QStringLiteral("E12"));
 }
 
 void MatchingDialogTest::the_plot_shows_the_selected_rows_parts_as_the_table()
@@ -702,7 +978,7 @@ void MatchingDialogTest::the_smith_path_runs_from_r0_along_each_elements_circle_
 {
     QFETCH(QString, series);
     QFETCH(double, r0);
-    const CircuitState s = startUpTwoPort();
+    const TwoPort s = startUpTwoPort();
     const bool rounded = series != QStringLiteral("esatti");
     const MatchingDesign design = DesignMatching(s, 1e9, r0);
     QVERIFY(design.networks.size() >= 2);
@@ -887,23 +1163,11 @@ void MatchingDialogTest::ngspice_reads_the_netlist_as_zl_at_carico_and_jx_across
     QFETCH(int, twoPort);
     if (kUnderThreadSanitizer)
         QSKIP("ngspice is another program, which the thread sanitizer cannot follow");
-    CircuitState s = startUpTwoPort();
-    if (twoPort == 1) { // Im z11 = 0 and z12 z21 real: X* = 0
-        s = CircuitState{};
-        s.E = 1;
-        s.ReZ11 = 10;
-        s.ReZ12 = 1;
-        s.ReZ21 = 20;
-        s.ReZ22 = 30;
-        s.ImZ22 = 40;
-    } else if (twoPort == 2) { // no feedback, z22 = 50: ZL = R0
-        s = CircuitState{};
-        s.E = 1;
-        s.ReZ11 = 10;
-        s.ImZ11 = 5;
-        s.ReZ21 = 100;
-        s.ReZ22 = 50;
-    }
+    TwoPort s = startUpTwoPort();
+    if (twoPort == 1) // Im z11 = 0 and z12 z21 real: X* = 0
+        s = {1, {{{10, 0}, {1, 0}, {20, 0}, {30, 40}}}};
+    else if (twoPort == 2) // no feedback, z22 = 50: ZL = R0
+        s = {1, {{{10, 5}, {0, 0}, {100, 0}, {50, 0}}}};
     // From the file, as the window takes it: its frequency and R0 = 75 ohm.
     std::optional<MatchingSource> source;
     if (twoPort == 3) {

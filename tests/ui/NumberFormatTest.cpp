@@ -82,6 +82,8 @@ private slots:
     void the_exact_impedance_reads_back_to_the_same_value();
     void plain_numbers_data();
     void plain_numbers();
+    void plain_numbers_apart_from_one_data();
+    void plain_numbers_apart_from_one();
     void a_loss_below_1_db_keeps_two_digits_data();
     void a_loss_below_1_db_keeps_two_digits();
     void a_zero_reflection_has_one_angle_data();
@@ -194,6 +196,26 @@ void NumberFormatTest::plain_numbers()
     QFETCH(double, value);
     QFETCH(QString, expected);
     QCOMPARE(FormatPlain(value), expected);
+}
+
+void NumberFormatTest::plain_numbers_apart_from_one_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("four digits do") << 1.352 << regional("1#352");
+    QTest::newRow("one") << 1.0 << "1";
+    QTest::newRow("just above") << 1.000001 << regional("1#000001");
+    QTest::newRow("just below") << 0.99999995 << regional("0#9999999");
+    QTest::newRow("next double") << std::nextafter(1.0, 2.0) << regional("1#0000000000000002");
+    QTest::newRow("far") << 12346.0 << regional("1#235E+04");
+    QTest::newRow("infinity") << kInf << "∞";
+}
+
+void NumberFormatTest::plain_numbers_apart_from_one()
+{
+    QFETCH(double, value);
+    QFETCH(QString, expected);
+    QCOMPARE(FormatPlainApartFrom(value, 1.0), expected);
 }
 
 void NumberFormatTest::a_loss_below_1_db_keeps_two_digits_data()

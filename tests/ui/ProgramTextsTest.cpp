@@ -948,6 +948,32 @@ void ProgramTextsTest::recordMatchingDialog(MatchingDialog* dialog)
         record(what + QStringLiteral(": message for f «%1», R0 «%2»").arg(f, r),
                text("MatchingMessage"));
     }
+    // A real generator: Rg, the amplifier's words, Rg's refusals.
+    frequency->setText(QStringLiteral("1GHz"));
+    r0->setText(QStringLiteral("50"));
+    auto* rg = dialog->findChild<QLineEdit*>(QStringLiteral("MatchingRg"));
+    record(what + QStringLiteral(": MatchingRgLabel"), text("MatchingRgLabel"));
+    record(what + QStringLiteral(": accessible name of MatchingRg"),
+           accessibleText(rg, QAccessible::Name));
+    record(what + QStringLiteral(": MatchingRg"), rg->text());
+    rg->setText(QStringLiteral("50"));
+    for (const char* name : {"MatchingHeading", "MatchingMessage", "AmplifierStability",
+                             "AmplifierGain", "InputNetworkCaption", "LoadNetworkCaption"})
+        record(what + QStringLiteral(", Rg 50: ") + QLatin1String(name), text(name));
+    for (const char* name : {"InputNetworkTable", "LoadNetworkTable"}) {
+        auto* networks = dialog->findChild<QTableView*>(QString::fromLatin1(name));
+        record(what + QStringLiteral(", Rg 50: %1 heading 1").arg(QLatin1String(name)),
+               networks->model()->headerData(0, Qt::Horizontal).toString());
+    }
+    if (auto* chart = dialog->findChild<SmithChart*>(QStringLiteral("MatchingSourceSmithChart")))
+        record(what + QStringLiteral(", Rg 50: source chart's accessible name"),
+               accessibleText(chart, QAccessible::Name));
+    for (const char* r : {"0", "x"}) {
+        rg->setText(QString::fromLatin1(r));
+        record(what + QStringLiteral(": message for Rg «%1»").arg(QLatin1String(r)),
+               text("MatchingMessage"));
+    }
+    rg->clear();
 }
 
 // After the import: the dialog opens on the file's frequency and reference.
@@ -988,7 +1014,7 @@ void ProgramTextsTest::addMatchingRows() const
     pinned(QStringLiteral(": MatchingSeriesLabel"), "Valori");
     pinned(QStringLiteral(": accessible name of MatchingFrequency"), "Frequenza");
     pinned(QStringLiteral(": accessible name of MatchingR0"), "R0 [Ω]");
-    pinned(QStringLiteral(": accessible name of MatchingSeries"), "Valori");
+    pinned(QStringLiteral(": accessible name of MatchingSeries"), "Valori: esatti");
     pinned(QStringLiteral(": accessible name of NetworkTable"), "Reti di adattamento del carico");
     pinned(QStringLiteral(": accessible name of MatchingPowerPlot"),
            "Potenza sul carico in funzione della frequenza");
@@ -1067,6 +1093,29 @@ void ProgramTextsTest::addMatchingRows() const
            "R0 «x» non è valida. Scrivi un numero di ohm con il punto come separatore decimale, "
            "anche in forma esponenziale: 50, 75, 1.2E3.");
     pinned(QStringLiteral(": message for f «1GHz», R0 «-1»"), "R0 deve essere maggiore di zero.");
+    pinned(QStringLiteral(": MatchingRgLabel"), "Rg [Ω]");
+    pinned(QStringLiteral(": accessible name of MatchingRg"), "Rg [Ω]");
+    pinned(QStringLiteral(": MatchingRg"), "");
+    pinned(QStringLiteral(", Rg 50: MatchingHeading"),
+           "Generatore reale E con Rg: adattamento coniugato simultaneo, con una rete a L senza "
+           "perdite da Rg a ZS alla porta 1 e una dal carico R0 a ZL alla porta 2. È un altro "
+           "problema dal generatore puramente reattivo della ricerca (Rg vuoto), e il Pmax della "
+           "finestra qui non vale.");
+    pinned(QStringLiteral(", Rg 50: MatchingMessage"), "");
+    pinned(QStringLiteral(", Rg 50: AmplifierStability"), "incondizionatamente stabile (μ > 1)");
+    pinned(QStringLiteral(", Rg 50: AmplifierGain"), regional("MAG = 15.5 dB"));
+    pinned(QStringLiteral(", Rg 50: InputNetworkCaption"), "Reti d'ingresso, da Rg a ZS");
+    pinned(QStringLiteral(", Rg 50: LoadNetworkCaption"), "Reti del carico, da R0 a ZL");
+    pinned(QStringLiteral(", Rg 50: InputNetworkTable heading 1"), "Dalla porta 1");
+    pinned(QStringLiteral(", Rg 50: LoadNetworkTable heading 1"), "Dalla porta 2");
+    pinned(QStringLiteral(", Rg 50: source chart's accessible name"),
+           "Carta di Smith normalizzata a 50 Ω");
+    pinned(QStringLiteral(": message for Rg «0»"),
+           "Rg deve essere maggiore di zero; lascia vuoto per il generatore puramente reattivo.");
+    pinned(QStringLiteral(": message for Rg «x»"),
+           "Rg «x» non è valida. Scrivi un numero di ohm con il punto come separatore decimale, "
+           "anche in forma esponenziale: 50, 75, 1.2E3; lascia vuoto per il generatore puramente "
+           "reattivo.");
     // The cause is the system's own words, found through a QSaveFile of the test's.
     const QString missing = m_dir.filePath(QStringLiteral("manca/rete.cir"));
     QSaveFile unopened(missing);
@@ -1177,15 +1226,34 @@ void ProgramTextsTest::addDialogRows() const
     addSeenRow(QStringLiteral("file read progress dialog: button"), "Annulla");
     addSeenRow(QStringLiteral("import: messages"), "");
 
-    const QString missing =
-        QDir::toNativeSeparators(m_dir.filePath(QStringLiteral("mancante/immagine.png")));
-    const QString full = QDir::toNativeSeparators(m_dir.filePath(QStringLiteral("immagine.png")));
-    addSeenRow(QStringLiteral("image not created"),
-               QStringLiteral("L'immagine non è stata salvata: impossibile creare il file %1.")
-                   .arg(missing));
-    addSeenRow(QStringLiteral("image not written"),
-               QStringLiteral("L'immagine non è stata salvata: scrittura del file %1 non riuscita.")
-                   .arg(full));
+    // The causes are the system's own words, found by doing the same through
+    // a QSaveFile of the test's.
+    const QString missing = m_dir.filePath(QStringLiteral("mancante/immagine.png"));
+    QSaveFile unopened(missing);
+    const QString notCreated =
+        unopened.open(QIODevice::WriteOnly) ? QStringLiteral("<opened>") : unopened.errorString();
+    QString notWritten;
+    {
+        const FileSizeLimit limit(1024);
+        QSaveFile probe(m_dir.filePath(QStringLiteral("sonda.png")));
+        if (probe.open(QIODevice::WriteOnly)) {
+            // The first write fills the file up to the limit; one after it fails.
+            const QByteArray block(1 << 20, 'x');
+            for (int k = 0; k < 4 && probe.write(block) >= 0; ++k) {
+            }
+            notWritten = probe.errorString();
+            probe.cancelWriting();
+        }
+    }
+    const QString full = m_dir.filePath(QStringLiteral("immagine.png"));
+    addSeenRow(
+        QStringLiteral("image not created"),
+        QStringLiteral("L'immagine non è stata salvata: impossibile creare il file «%1»: %2.")
+            .arg(QDir::toNativeSeparators(missing), notCreated));
+    addSeenRow(
+        QStringLiteral("image not written"),
+        QStringLiteral("L'immagine non è stata salvata: impossibile scrivere il file «%1»: %2.")
+            .arg(QDir::toNativeSeparators(full), notWritten));
 }
 
 void ProgramTextsTest::addChartRows() const
@@ -1515,6 +1583,28 @@ void ProgramTextsTest::addImportMessageRows()
         {"too large", with(P::TooLarge, 0, "", "", 3200000000, 1500000000),
          "il file è troppo grande per la memoria: leggerlo può richiedere 3,2 GB, ma ne sono "
          "disponibili 1,5 GB."},
+        {"noise row short", with(P::ValueMissing, 30, "", "", 5, 4),
+         "Riga 30: manca un numero: attesi 5 numeri (la frequenza, NFmin, |Γopt|, l'angolo di "
+         "Γopt e Rn), trovati 4."},
+        {"noise row long", with(P::ValueExtra, 31, "", "", 5, 6),
+         "Riga 31: c'è un numero di troppo: attesi 5 numeri (la frequenza, NFmin, |Γopt|, "
+         "l'angolo di Γopt e Rn), trovati 6."},
+        {"noise count",
+         with(P::FrequencyCountMismatch, 12, "", "[Number of Noise Frequencies]", 4, 3),
+         "Riga 12: [Number of Noise Frequencies] annuncia 4 frequenze di rumore, ma [Noise Data] "
+         "ne contiene 3."},
+        {"noise figure negative", with(P::BadNoiseFigure, 32, "-0.5", "", 0, 0),
+         "Riga 32: la cifra di rumore minima NFmin «-0.5» dB è negativa; attesa una cifra di "
+         "rumore in dB non negativa."},
+        {"noise reflection", with(P::BadNoiseReflection, 33, "1.2", "", 0, 0),
+         "Riga 33: il modulo di Γopt «1.2» non è valido; atteso il modulo di un coefficiente di "
+         "riflessione, da 0 a meno di 1."},
+        {"noise resistance negative", with(P::BadNoiseResistance, 34, "-3", "", 0, 0),
+         "Riga 34: la resistenza equivalente di rumore Rn «-3» è negativa; attesa una "
+         "resistenza non negativa."},
+        {"noise data empty", with(P::EmptyNoiseData, 11, "", "[Noise Data]", 3, 0),
+         "Riga 11: [Noise Data] non contiene righe; attese le 3 righe dei parametri di rumore "
+         "annunciate da [Number of Noise Frequencies]."},
         {"a problem of no kind", with(static_cast<P>(200), 0, "", "", 0, 0),
          "il file non è un file Touchstone valido."},
     };

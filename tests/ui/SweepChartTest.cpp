@@ -31,6 +31,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QPushButton>
+#include <QSaveFile>
 #include <QScatterSeries>
 #include <QTabBar>
 #include <QTabWidget>
@@ -377,11 +378,15 @@ void SweepChartTest::save_image_writes_a_png_or_says_why_not()
     const QImage written(dir.filePath("potenza.png"), "PNG"); // the suffix is added
     QCOMPARE(written.size(), chart()->findChild<QChartView*>()->size());
 
+    // The causes are the system's own words, found by doing the same through
+    // a QSaveFile of the test's.
     chosen = dir.filePath("missing/potenza.png");
+    QSaveFile unopened(chosen);
+    QVERIFY(!unopened.open(QIODevice::WriteOnly));
     action("SaveImage")->trigger();
     QCOMPARE(watcher.texts(),
-             QStringList{"L'immagine non è stata salvata: impossibile creare il file " +
-                         QDir::toNativeSeparators(chosen) + "."});
+             QStringList{"L'immagine non è stata salvata: impossibile creare il file «" +
+                         QDir::toNativeSeparators(chosen) + "»: " + unopened.errorString() + "."});
     QCOMPARE(watcher.boxes[0].title, QStringLiteral("Trevalo1"));
     QVERIFY(!QFile::exists(chosen));
 
@@ -394,12 +399,22 @@ void SweepChartTest::save_image_writes_a_png_or_says_why_not()
     // A disk that fills while the image is written: a small image sits in the
     // file's buffer until the end, and must not be taken for saved then.
     chosen = dir.filePath("piena.png");
+    QString cause;
     {
         const FileSizeLimit full(1024);
         action("SaveImage")->trigger();
+        QSaveFile probe(dir.filePath("sonda.png"));
+        QVERIFY(probe.open(QIODevice::WriteOnly));
+        // The first write fills the file up to the limit; one after it fails.
+        const QByteArray block(1 << 20, 'x');
+        for (int k = 0; k < 4 && probe.write(block) >= 0; ++k) {
+        }
+        cause = probe.errorString();
+        probe.cancelWriting();
     }
-    QCOMPARE(watcher.texts(), QStringList{"L'immagine non è stata salvata: scrittura del file " +
-                                          QDir::toNativeSeparators(chosen) + " non riuscita."});
+    QCOMPARE(watcher.texts(),
+             QStringList{"L'immagine non è stata salvata: impossibile scrivere il file «" +
+                         QDir::toNativeSeparators(chosen) + "»: " + cause + "."});
     QVERIFY(!QFile::exists(chosen));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"potenza.png"});
 }

@@ -31,6 +31,7 @@
 #include <QMimeData>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QSaveFile>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -464,11 +465,13 @@ void WindowImportTest::inspectSmithTab(FrequencyChooser& chooser)
     QCOMPARE(box.messages, QStringList{});
     QCOMPARE(QImage(m_dir.filePath(QStringLiteral("carta.png")), "PNG").size(), copied.size());
     chosen = m_dir.filePath(QStringLiteral("mancante/carta.png"));
+    QSaveFile unopened(chosen); // the cause in the system's own words
+    QVERIFY(!unopened.open(QIODevice::WriteOnly));
     save->trigger();
     QCOMPARE(box.messages,
              QStringList{QStringLiteral("L'immagine non è stata salvata: impossibile creare il "
-                                        "file %1.")
-                             .arg(QDir::toNativeSeparators(chosen))});
+                                        "file «%1»: %2.")
+                             .arg(QDir::toNativeSeparators(chosen), unopened.errorString())});
     smith->setMessageBox(nullptr);
 }
 

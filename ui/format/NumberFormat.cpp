@@ -167,6 +167,22 @@ QString FormatPlain(double value)
     return fromUtf8(forReading(chars(value, std::chars_format::general, 4), separator()));
 }
 
+QString FormatPlainApartFrom(double value, double apart)
+{
+    if (!std::isfinite(value) || value == 0.0 || value == apart)
+        return FormatPlain(value);
+    std::string text;
+    // 17 digits tell every double from every other.
+    for (int digits = 4; digits <= 17; ++digits) {
+        text = chars(value, std::chars_format::general, digits);
+        double read = 0.0;
+        std::from_chars(text.data(), text.data() + text.size(), read);
+        if (read != apart)
+            break;
+    }
+    return fromUtf8(forReading(text, separator()));
+}
+
 QString FormatDecibels(double ratio)
 {
     const double db = 10.0 * std::log10(ratio);

@@ -38,6 +38,11 @@ QString FormatImpedance(std::complex<double> z, int digits = 4);
 // Zero (either sign) is "0", an infinity "∞" or "−∞"; NaN gives "".
 QString FormatPlain(double value);
 
+// FormatPlain with as many more significant digits, up to 17, as it takes
+// for a value that is not `apart` not to read as it: K = 1.000001 is
+// "1,000001" beside 1, not "1".
+QString FormatPlainApartFrom(double value, double apart);
+
 // A power ratio in dB: one decimal from 1 dB up ("−3,2 dB"), two significant
 // digits below it so that a loss never reads as none ("−0,37 dB",
 // "−0,04 dB"); a ratio of exactly 1 is "0,0 dB". Empty for a ratio whose dB

@@ -95,8 +95,8 @@ bool RunImportCommand(FormAccess& form, MessageBox& box, WorkRunner& runner,
                     tooLarge.found = usable;
                     throw tooLarge;
                 }
-                rows = AnalyzeFrequencies(file, e,
-                                          {&progress.samplesDone, bytes, &progress.cancelRequested});
+                rows = AnalyzeFrequencies(
+                    file, e, {&progress.samplesDone, bytes, &progress.cancelRequested});
             }});
     } catch (const TouchstoneError& error) {
         box.show(TouchstoneErrorMessage(error, fileName));
@@ -140,6 +140,7 @@ bool RunImportCommand(FormAccess& form, MessageBox& box, WorkRunner& runner,
     if (imported) {
         imported->fileName = fileName;
         imported->source = source;
+        imported->sourceKind = ZSourceKind(file);
         imported->referenceOhm = file.referenceOhm;
         imported->chosen = *chosen;
         imported->rows = std::move(rows);

@@ -27,9 +27,15 @@ QString FrequencyWithoutFileMessage();
 // The frequency asked for is not in the file; the nearest listed ones are named.
 QString FrequencyNotListedMessage(const TouchstoneTwoPort& file, double hz,
                                   const QString& fileName);
+// The same from the file's frequencies as the import keeps them.
+QString FrequencyNotListedMessage(const std::vector<FrequencyAnalysis>& rows, double hz,
+                                  const QString& fileName);
 
 // The frequency asked for is listed but has no z.
 QString FrequencyWithoutZMessage(const FrequencyAnalysis& row, const QString& fileName);
 
 // The source label: "Da amplificatore.s2p a 1,5 GHz (S, 50 Ω)".
 QString ZSourceText(const TouchstoneTwoPort& file, double hz, const QString& fileName);
+// What it says of the file's parameters, "S, 50 Ω", and the label made of it.
+QString ZSourceKind(const TouchstoneTwoPort& file);
+QString ZSourceText(const QString& fileName, double hz, const QString& kind);

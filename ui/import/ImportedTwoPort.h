@@ -15,7 +15,8 @@
 struct ImportedTwoPort
 {
     QString fileName;
-    QString source; // the source label's text
+    QString source;     // the source label's text
+    QString sourceKind; // what it says of the parameters: "S, 50 Ω"
     std::array<double, 2> referenceOhm{50.0, 50.0};
     std::size_t chosen = 0;
     std::vector<FrequencyAnalysis> rows;

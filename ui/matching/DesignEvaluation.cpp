@@ -2,6 +2,7 @@
 #include "DesignEvaluation.h"
 
 #include "ArithmeticFault.h"
+#include "CircuitState.h"
 #include "ExactOptimum.h"
 #include "FrequencyAnalysis.h"
 #include "TwoPortFields.h"
@@ -23,7 +24,7 @@ bool realizable(const PartSet& parts)
 
 } // namespace
 
-DesignEvaluation EvaluateDesign(const CircuitState& twoPort, double frequencyHz, double r0,
+DesignEvaluation EvaluateDesign(const TwoPort& twoPort, double frequencyHz, double r0,
                                 std::optional<PreferredSeries> series)
 {
     DesignEvaluation evaluation;
@@ -32,8 +33,9 @@ DesignEvaluation EvaluateDesign(const CircuitState& twoPort, double frequencyHz,
     if (series)
         evaluation.roundedGenerator =
             RoundedParts(PartSet{evaluation.design.generator, {}, {}, {}, r0}, *series).generator;
+    // The analysis's record, for the powers alone.
     CircuitState scratch;
-    CopyTwoPort(twoPort, scratch);
+    SetTwoPort(scratch, twoPort);
     for (const MatchingNetwork& network : evaluation.design.networks) {
         NetworkEvaluation row;
         row.network = network;
@@ -64,28 +66,29 @@ PowerOverFrequency EvaluateOverFrequency(double e, const std::vector<FrequencyAn
     curve.frequencyHz.resize(rows.size());
     curve.power.assign(rows.size(), kNaN);
     curve.maxPower.assign(rows.size(), kNaN);
-    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, rows.size(), 4096),
-                      [&](const tbb::blocked_range<std::size_t>& range) {
-                          CircuitState state;
-                          state.E = e;
-                          for (std::size_t i = range.begin(); i != range.end(); ++i) {
-                              const FrequencyAnalysis& row = rows[i];
-                              curve.frequencyHz[i] = row.frequencyHz;
-                              if (row.conversion.verdict != ZVerdict::Available)
-                                  continue;
-                              SetTwoPortZ(state, row.conversion.z);
-                              const ExactOptimum optimum = ComputeExactOptimum(state);
-                              if (optimum.verdict == OptimumVerdict::Bounded)
-                                  curve.maxPower[i] = optimum.maxPower;
-                              try {
-                                  const double p =
-                                      LoadPowerWithParts(state, parts, row.frequencyHz);
-                                  if (std::isfinite(p))
-                                      curve.power[i] = p;
-                              } catch (const ArithmeticFault&) {
-                                  // No power at this frequency: a break in the curve.
-                              }
-                          }
-                      });
+    tbb::parallel_for(
+        tbb::blocked_range<std::size_t>(0, rows.size(), 4096),
+        [&](const tbb::blocked_range<std::size_t>& range) {
+            // The analysis's record, for the powers alone.
+            CircuitState state;
+            state.E = e;
+            for (std::size_t i = range.begin(); i != range.end(); ++i) {
+                const FrequencyAnalysis& row = rows[i];
+                curve.frequencyHz[i] = row.frequencyHz;
+                if (row.conversion.verdict != ZVerdict::Available)
+                    continue;
+                SetTwoPortZ(state, row.conversion.z);
+                const ExactOptimum optimum = ComputeExactOptimum(TwoPort{e, row.conversion.z});
+                if (optimum.verdict == OptimumVerdict::Bounded)
+                    curve.maxPower[i] = optimum.maxPower;
+                try {
+                    const double p = LoadPowerWithParts(state, parts, row.frequencyHz);
+                    if (std::isfinite(p))
+                        curve.power[i] = p;
+                } catch (const ArithmeticFault&) {
+                    // No power at this frequency: a break in the curve.
+                }
+            }
+        });
     return curve;
 }

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "CircuitState.h"
 #include "Matching.h"
 #include "PreferredValues.h"
+#include "TwoPort.h"
 
 #include <optional>
 #include <vector>
@@ -36,7 +36,7 @@ struct DesignEvaluation
 // The design for E and the z of twoPort at f with load resistance r0, and
 // with a series, every network's rounded parts and powers. A power the
 // analysis cannot give (a fault) stays empty.
-DesignEvaluation EvaluateDesign(const CircuitState& twoPort, double frequencyHz, double r0,
+DesignEvaluation EvaluateDesign(const TwoPort& twoPort, double frequencyHz, double r0,
                                 std::optional<PreferredSeries> series);
 
 // The load power over a file's frequencies: with the given parts, and the

@@ -3,6 +3,7 @@
 
 #include "CircuitState.h"
 #include "FieldInput.h"
+#include "TwoPortFields.h"
 
 #include <array>
 
@@ -13,7 +14,7 @@ constexpr std::array<int, 9> kCheckOrder{1, 2, 3, 4, 5, 6, 7, 8, 9};
 } // namespace
 
 bool ReadMatchingTwoPort(FormAccess& form, CircuitState& windowState, MessageBox& box,
-                         CircuitState& twoPort)
+                         TwoPort& twoPort)
 {
     if (!CheckFields(form, windowState, box, kCheckOrder))
         return false;
@@ -22,7 +23,10 @@ bool ReadMatchingTwoPort(FormAccess& form, CircuitState& windowState, MessageBox
         if (!ReadField(form, windowState, box, kTwoPortInputs[i].row, values[i]))
             return false;
     }
+    // The rows' fields, filled in a record of their own, give the matrix.
+    CircuitState read;
     for (std::size_t i = 0; i < kTwoPortInputs.size(); ++i)
-        twoPort.*kTwoPortInputs[i].field = values[i];
+        read.*kTwoPortInputs[i].field = values[i];
+    twoPort = TwoPortOf(read);
     return true;
 }

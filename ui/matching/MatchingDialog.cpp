@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "MatchingDialog.h"
 
+#include "AmplifierPanel.h"
+#include "AmplifierTexts.h"
 #include "FrequencyFormat.h"
+#include "GeneratorResistance.h"
 #include "MatchingFormat.h"
 #include "MatchingInputs.h"
 #include "MatchingPowerPlot.h"
@@ -14,7 +17,7 @@
 #include "SeriesName.h"
 #include "SmithChart.h"
 #include "SpiceNetlist.h"
-#include "TwoPortFields.h"
+#include "StabilityFactorText.h"
 
 #include <QClipboard>
 #include <QComboBox>
@@ -43,13 +46,20 @@ QLabel* newLabel(const char* name, const QString& text, QWidget* parent)
     return label;
 }
 
-// A value beside its caption: selectable, so it can be copied by hand.
-QLabel* newValue(const char* name, QWidget* parent)
+// A value beside its caption, which labels it for a screen reader: reached
+// by Tab after it, and selectable by mouse or keys, so it can be copied.
+QLabel* newValue(const char* name, QLabel* caption, QWidget* parent)
 {
     QLabel* label = newLabel(name, QString(), parent);
-    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    label->setFocusPolicy(Qt::StrongFocus);
+    caption->setBuddy(label);
     return label;
 }
+
+const QString kReactiveHeading =
+    QStringLiteral("L'ottimo con i componenti: Ze = jX* in serie al generatore, e una rete a L "
+                   "senza perdite che fa vedere ZL alla porta 2 a partire dal carico R0.");
 
 QString partText(const Part& part, int digits)
 {
@@ -60,31 +70,39 @@ QString partText(const Part& part, int digits)
 
 } // namespace
 
-MatchingDialog::MatchingDialog(const CircuitState& twoPort, std::optional<MatchingSource> source,
+MatchingDialog::MatchingDialog(const TwoPort& twoPort, std::optional<MatchingSource> source,
                                QWidget* parent)
-    : QDialog(parent), m_source(std::move(source)), m_ownBox(this), m_box(&m_ownBox),
-      m_chooseNetlistFile(ChooseNetlistFile)
+    : QDialog(parent), m_twoPort(twoPort), m_source(std::move(source)), m_ownBox(this),
+      m_box(&m_ownBox), m_chooseNetlistFile(ChooseNetlistFile)
 {
     setObjectName(QStringLiteral("MatchingDialog"));
     setWindowTitle(QStringLiteral("Rete di adattamento"));
     setMinimumSize(760, 560);
-    CopyTwoPort(twoPort, m_twoPort);
 
-    auto* heading = newLabel(
-        "MatchingHeading",
-        QStringLiteral("L'ottimo con i componenti: Ze = jX* in serie al generatore, e una rete a L "
-                       "senza perdite che fa vedere ZL alla porta 2 a partire dal carico R0."),
-        this);
-    heading->setWordWrap(true);
+    m_heading = newLabel("MatchingHeading", kReactiveHeading, this);
+    m_heading->setWordWrap(true);
+    // Where the z come from, at the frequency the parts are for.
+    m_sourceLine = newLabel("MatchingSource", QString(), this);
+    m_sourceLine->setWordWrap(true);
 
-    // The inputs: each field named by its label, for a screen reader too.
+    // The inputs: each field named by its label, for a screen reader too,
+    // and each label made before its field, so that it comes first to one.
+    auto* frequencyLabel = newLabel("MatchingFrequencyLabel", QStringLiteral("Frequenza"), this);
     m_frequency = new QLineEdit(this);
     m_frequency->setObjectName(QStringLiteral("MatchingFrequency"));
     m_frequency->setAccessibleName(QStringLiteral("Frequenza"));
     m_frequency->setPlaceholderText(QStringLiteral("1.5GHz"));
+    auto* r0Label = newLabel("MatchingR0Label", QStringLiteral("R0 [Ω]"), this);
     m_r0 = new QLineEdit(this);
     m_r0->setObjectName(QStringLiteral("MatchingR0"));
     m_r0->setAccessibleName(QStringLiteral("R0 [Ω]"));
+    // Empty: the search's purely reactive generator; set: a real one.
+    auto* rgLabel = newLabel("MatchingRgLabel", QStringLiteral("Rg [Ω]"), this);
+    m_rg = new QLineEdit(this);
+    m_rg->setObjectName(QStringLiteral("MatchingRg"));
+    m_rg->setAccessibleName(QStringLiteral("Rg [Ω]"));
+    m_rg->setAccessibleDescription(GeneratorResistanceDescription());
+    auto* seriesLabel = newLabel("MatchingSeriesLabel", QStringLiteral("Valori"), this);
     m_series = new NamedComboBox(this);
     m_series->setObjectName(QStringLiteral("MatchingSeries"));
     m_series->setAccessibleName(QStringLiteral("Valori"));
@@ -92,11 +110,9 @@ MatchingDialog::MatchingDialog(const CircuitState& twoPort, std::optional<Matchi
     m_series->addItem(SeriesName(std::nullopt));
     for (const PreferredSeries series : kAllPreferredSeries)
         m_series->addItem(SeriesName(series));
-    auto* frequencyLabel = newLabel("MatchingFrequencyLabel", QStringLiteral("Frequenza"), this);
-    auto* r0Label = newLabel("MatchingR0Label", QStringLiteral("R0 [Ω]"), this);
-    auto* seriesLabel = newLabel("MatchingSeriesLabel", QStringLiteral("Valori"), this);
     frequencyLabel->setBuddy(m_frequency);
     r0Label->setBuddy(m_r0);
+    rgLabel->setBuddy(m_rg);
     seriesLabel->setBuddy(m_series);
     auto* inputs = new QHBoxLayout;
     inputs->addWidget(frequencyLabel);
@@ -104,6 +120,9 @@ MatchingDialog::MatchingDialog(const CircuitState& twoPort, std::optional<Matchi
     inputs->addSpacing(12);
     inputs->addWidget(r0Label);
     inputs->addWidget(m_r0, 1);
+    inputs->addSpacing(12);
+    inputs->addWidget(rgLabel);
+    inputs->addWidget(m_rg, 1);
     inputs->addSpacing(12);
     inputs->addWidget(seriesLabel);
     inputs->addWidget(m_series);
@@ -115,21 +134,20 @@ MatchingDialog::MatchingDialog(const CircuitState& twoPort, std::optional<Matchi
     m_message->setPalette(alert);
 
     auto* values = new QGridLayout;
-    m_reactance = newValue("OptimumReactance", this);
-    m_load = newValue("OptimumLoad", this);
-    m_maxPower = newValue("OptimumPower", this);
-    m_rollettK = newValue("OptimumRollettK", this);
-    m_generator = newValue("GeneratorElement", this);
-    const std::pair<const char*, QLabel*> rows[] = {
-        {"X* (Ze = jX*)", m_reactance}, {"ZL = conj(Zout)", m_load},
-        {"Pmax", m_maxPower},           {"K", m_rollettK},
-        {"Generatore", m_generator},
+    const std::pair<const char*, QLabel**> rows[] = {
+        {"X* (Ze = jX*)", &m_reactance}, {"ZL = conj(Zout)", &m_load},
+        {"Pmax", &m_maxPower},           {"K", &m_rollettK},
+        {"Generatore", &m_generator},
     };
+    const char* const valueNames[] = {"OptimumReactance", "OptimumLoad", "OptimumPower",
+                                      "OptimumRollettK", "GeneratorElement"};
     int row = 0;
     for (const auto& [caption, value] : rows) {
         QLabel* captionLabel = newLabel("", QString::fromUtf8(caption), this);
+        *value = newValue(valueNames[row], captionLabel, this);
         values->addWidget(captionLabel, row, 0);
-        values->addWidget(value, row, 1);
+        values->addWidget(*value, row, 1);
+        m_reactiveView << captionLabel << *value;
         ++row;
     }
     values->setColumnStretch(1, 1);
@@ -154,13 +172,18 @@ MatchingDialog::MatchingDialog(const CircuitState& twoPort, std::optional<Matchi
     m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_table->verticalHeader()->setDefaultSectionSize(rowHeight);
     m_table->setFixedHeight(5 * rowHeight + 2 * m_table->frameWidth() + 8);
+    m_reactiveView << m_table;
+    m_panel = new AmplifierPanel(this);
+    m_panel->hide();
 
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(heading);
+    layout->addWidget(m_heading);
+    layout->addWidget(m_sourceLine);
     layout->addLayout(inputs);
     layout->addWidget(m_message);
     layout->addLayout(values);
     layout->addWidget(m_table);
+    layout->addWidget(m_panel);
     // The power over the file's frequencies where there is a file; the
     // network's path on a Smith chart always.
     m_views = new QTabWidget(this);
@@ -173,7 +196,33 @@ MatchingDialog::MatchingDialog(const CircuitState& twoPort, std::optional<Matchi
     m_smith = new SmithChart(m_views);
     m_smith->setObjectName(QStringLiteral("MatchingSmithChart"));
     m_smith->setMinimumHeight(200);
-    m_views->addTab(m_smith, QStringLiteral("Carta di Smith"));
+    // With Rg, the input network's chart on Rg beside the load's.
+    m_sourceSmith = new SmithChart(m_views);
+    m_sourceSmith->setObjectName(QStringLiteral("MatchingSourceSmithChart"));
+    m_sourceSmith->setMinimumHeight(200);
+    m_sourceSmith->hide();
+    m_panel->setCharts(m_smith, m_sourceSmith);
+    auto* smithPage = new QWidget(m_views);
+    // Two charts on one reference look alike: each says which side it is.
+    m_loadChartCaption = newLabel(
+        "LoadChartCaption",
+        QStringLiteral("Carico: la rete da R0 a ZL, la stabilità del carico e il guadagno"),
+        smithPage);
+    m_sourceChartCaption = newLabel(
+        "SourceChartCaption",
+        QStringLiteral("Ingresso: la rete da Rg a ZS e la stabilità della sorgente"), smithPage);
+    auto* charts = new QGridLayout(smithPage);
+    charts->setContentsMargins(0, 0, 0, 0);
+    charts->addWidget(m_loadChartCaption, 0, 0);
+    charts->addWidget(m_sourceChartCaption, 0, 1);
+    charts->addWidget(m_smith, 1, 0);
+    charts->addWidget(m_sourceSmith, 1, 1);
+    charts->setRowStretch(1, 1);
+    for (QLabel* caption : {m_loadChartCaption, m_sourceChartCaption}) {
+        caption->setWordWrap(true);
+        caption->hide();
+    }
+    m_views->addTab(smithPage, QStringLiteral("Carta di Smith"));
     layout->addWidget(m_views, 1);
 
     auto* buttons = new QDialogButtonBox(this);
@@ -193,6 +242,12 @@ MatchingDialog::MatchingDialog(const CircuitState& twoPort, std::optional<Matchi
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_table->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &MatchingDialog::onSelectionChanged);
+    connect(m_panel, &AmplifierPanel::partsChanged, this, [this] {
+        if (!m_amplifier)
+            return;
+        m_copy->setEnabled(m_panel->hasParts());
+        m_export->setEnabled(m_panel->hasParts());
+    });
 
     // The file's frequency and port 2's reference; typed z have neither.
     if (m_source) {
@@ -204,6 +259,7 @@ MatchingDialog::MatchingDialog(const CircuitState& twoPort, std::optional<Matchi
     recompute();
     connect(m_frequency, &QLineEdit::textChanged, this, &MatchingDialog::recompute);
     connect(m_r0, &QLineEdit::textChanged, this, &MatchingDialog::recompute);
+    connect(m_rg, &QLineEdit::textChanged, this, &MatchingDialog::recompute);
     connect(m_series, &QComboBox::currentIndexChanged, this, &MatchingDialog::recompute);
     resize(1000, 720);
     m_frequency->setFocus();
@@ -244,10 +300,21 @@ void MatchingDialog::setValue(QLabel* label, const QString& text, const QString&
     label->setAccessibleDescription(exact);
 }
 
-void MatchingDialog::showNoParts(const QString& message)
+void MatchingDialog::showMessage(const QString& message, QLineEdit* field)
+{
+    m_message->setText(message);
+    // The message is the field's, for a screen reader too: it labels the
+    // field beside its caption, and is its description while it stands.
+    m_message->setBuddy(field);
+    m_frequency->setAccessibleDescription(field == m_frequency ? message : m_frequencyDescription);
+    m_r0->setAccessibleDescription(field == m_r0 ? message : QString());
+    m_rg->setAccessibleDescription(field == m_rg ? message : GeneratorResistanceDescription());
+}
+
+void MatchingDialog::showNoParts(const QString& message, QLineEdit* field)
 {
     m_hasParts = false;
-    m_message->setText(message);
+    showMessage(message, field);
     setValue(m_generator, QString(), QString());
     m_model->clear();
     if (m_plot)
@@ -259,13 +326,40 @@ void MatchingDialog::showNoParts(const QString& message)
 
 void MatchingDialog::recompute()
 {
-    // The optimum needs neither f nor R0: it stands whatever they hold.
-    const ExactOptimum optimum = ComputeExactOptimum(m_twoPort);
-    const bool bounded = optimum.verdict == OptimumVerdict::Bounded;
     const FieldReading frequency = ReadDesignFrequency(m_frequency->text());
     const FieldReading r0 = ReadLoadResistance(m_r0->text());
+    const DesignTwoPort at = TwoPortAtFrequency(m_twoPort, m_source, frequency);
+    m_sourceText = at.source;
+    m_sourceLine->setText(QStringLiteral("Parametri z: ") + at.source);
+    // What the field is for: a file's frequencies, or any for typed z.
+    m_frequencyDescription =
+        m_source && m_source->rows
+            ? (at.frequencyHz ? m_sourceLine->text()
+                              : QStringLiteral("Una delle frequenze del file %1, in hertz, anche "
+                                               "con l'unità: 1.5GHz, 750MHz, 1e9.")
+                                    .arg(m_source->fileName))
+            : QStringLiteral("La frequenza dei parametri z scritti nella finestra, in hertz, "
+                             "anche con l'unità: 1.5GHz, 750MHz, 1e9.");
+    // A real generator is another problem: the amplifier panel's.
+    const FieldReading rg = ReadGeneratorResistance(m_rg->text());
+    setAmplifierShown(rg.value || !rg.problem.isEmpty());
+    if (m_amplifier) {
+        recomputeAmplifier(at, r0, rg);
+        return;
+    }
+    if (!at.twoPort) {
+        // A file's z belong to its frequencies: without one, none are shown.
+        for (QLabel* label : {m_reactance, m_load, m_maxPower, m_rollettK})
+            setValue(label, QStringLiteral("—"), QString());
+        showNoParts(at.problem, m_frequency);
+        return;
+    }
+    const TwoPort& twoPort = *at.twoPort;
+    // The optimum needs no R0, nor f for typed z: it stands whatever they hold.
+    const ExactOptimum optimum = ComputeExactOptimum(twoPort);
+    const bool bounded = optimum.verdict == OptimumVerdict::Bounded;
     // Without f or R0 a design still gives X*, ZL and Pmax.
-    const DesignEvaluation evaluation = EvaluateDesign(m_twoPort, frequency.value.value_or(1.0),
+    const DesignEvaluation evaluation = EvaluateDesign(twoPort, at.frequencyHz.value_or(1.0),
                                                        r0.value.value_or(50.0), chosenSeries());
     const MatchingDesign& design = evaluation.design;
     if (design.optimum.verdict == OptimumVerdict::Bounded) {
@@ -278,24 +372,24 @@ void MatchingDialog::recompute()
         for (QLabel* label : {m_reactance, m_load, m_maxPower})
             setValue(label, QStringLiteral("—"), QString());
     }
-    if (optimum.hasRollettK && std::isfinite(optimum.rollettK))
-        setValue(m_rollettK, FormatPlain(optimum.rollettK), ShortestRoundTrip(optimum.rollettK));
-    else
-        setValue(m_rollettK, QStringLiteral("—"), QString());
+    const double k = StabilityFactor(twoPort);
+    setValue(m_rollettK, StabilityFactorText(k), StabilityFactorExact(k));
 
     if (!bounded || design.optimum.verdict != OptimumVerdict::Bounded) {
-        showNoParts(NoFiniteOptimumReason(design.optimum.verdict) +
-                    (design.optimum.verdict == OptimumVerdict::OutOfRange
-                         ? QString()
-                         : QStringLiteral(": non c'è un ottimo da realizzare con i componenti.")));
+        showNoParts(
+            NoFiniteOptimumReason(design.optimum.verdict) +
+                (design.optimum.verdict == OptimumVerdict::OutOfRange
+                     ? QString()
+                     : QStringLiteral(": non c'è un ottimo da realizzare con i componenti.")),
+            nullptr);
         return;
     }
-    if (!frequency.value) {
-        showNoParts(frequency.problem);
+    if (!at.frequencyHz) {
+        showNoParts(at.problem, m_frequency);
         return;
     }
     if (!r0.value) {
-        showNoParts(r0.problem);
+        showNoParts(r0.problem, m_r0);
         return;
     }
 
@@ -305,9 +399,10 @@ void MatchingDialog::recompute()
     const bool direct =
         evaluation.networks.size() == 1 &&
         evaluation.networks.front().network.orientation == NetworkOrientation::Direct;
-    m_message->setText(direct ? QStringLiteral("ZL coincide con R0: non serve una rete di "
-                                               "adattamento, basta il carico R0.")
-                              : QString());
+    showMessage(direct ? QStringLiteral("ZL coincide con R0: non serve una rete di "
+                                        "adattamento, basta il carico R0.")
+                       : QString(),
+                nullptr);
 
     const Part& generator = design.generator;
     QString generatorText = GeneratorPartName(generator.kind);
@@ -342,7 +437,17 @@ void MatchingDialog::recompute()
 // values widen the table once a series is chosen.
 void MatchingDialog::fitTableWidth()
 {
-    const int wanted = m_table->horizontalHeader()->length() + 2 * m_table->frameWidth();
+    // The last column stretches over what is left, so its own width is its
+    // contents', not its section's.
+    const QHeaderView* header = m_table->horizontalHeader();
+    const int last = header->count() - 1;
+    int wanted = 2 * m_table->frameWidth();
+    for (int column = 0; column < last; ++column)
+        wanted += header->sectionSize(column);
+    // QTableView keeps the view's public sizeHintForColumn protected.
+    const QAbstractItemView* view = m_table;
+    if (last >= 0)
+        wanted += std::max(header->sectionSizeHint(last), view->sizeHintForColumn(last));
     const int missing = wanted - m_table->viewport()->width();
     if (missing <= 0 || !isVisible())
         return;
@@ -402,12 +507,14 @@ void MatchingDialog::onSelectionChanged()
     }
     const QString name = evaluation.series ? QStringLiteral("P con i valori %1").arg(valuesName())
                                            : QStringLiteral("P con i valori esatti");
-    m_plot->setCurves(EvaluateOverFrequency(m_twoPort.E, *m_source->rows, *parts),
+    m_plot->setCurves(EvaluateOverFrequency(m_twoPort.e, *m_source->rows, *parts),
                       evaluation.design.frequencyHz, name);
 }
 
 QString MatchingDialog::partsListText() const
 {
+    if (m_amplifier)
+        return m_panel->partsListText();
     const std::optional<std::size_t> row = selectedNetwork();
     if (!selectedParts() || !row)
         return {};
@@ -420,7 +527,7 @@ QString MatchingDialog::partsListText() const
     lines << QStringLiteral("Rete di adattamento a %1, R0 = %2 (valori %3)")
                  .arg(frequency, FormatSi(design.r0, "Ω"), valuesName());
     if (m_source)
-        lines << QStringLiteral("Parametri z: %1").arg(m_source->description);
+        lines << QStringLiteral("Parametri z: %1").arg(m_sourceText);
     lines << QStringLiteral("Ottimo: X* = %1, ZL = %2, Pmax = %3")
                  .arg(FormatSi(design.optimum.reactance, "Ω"), FormatImpedance(design.load),
                       FormatSi(design.optimum.maxPower, "W"));
@@ -463,6 +570,18 @@ void MatchingDialog::onCopyClicked()
 
 void MatchingDialog::onExportClicked()
 {
+    if (m_amplifier) {
+        const std::string text = m_panel->netlistText();
+        if (text.empty())
+            return;
+        const QString path = m_chooseNetlistFile(this);
+        if (path.isEmpty())
+            return;
+        const QString problem = WriteSpiceNetlist(path, text);
+        if (!problem.isEmpty())
+            m_box->show(problem);
+        return;
+    }
     const std::optional<PartSet> parts = selectedParts();
     const std::optional<std::size_t> row = selectedNetwork();
     if (!parts || !row)
@@ -472,7 +591,7 @@ void MatchingDialog::onExportClicked()
         return;
     const MatchingDesign& design = m_model->evaluation().design;
     NetlistNotes notes;
-    notes.source = m_source ? m_source->description : QStringLiteral("scritti nella finestra");
+    notes.source = m_sourceText;
     notes.frequencyHz = design.frequencyHz;
     notes.r0 = design.r0;
     notes.reactance = design.optimum.reactance;
@@ -483,4 +602,61 @@ void MatchingDialog::onExportClicked()
     const QString problem = WriteSpiceNetlist(path, SpiceNetlistText(*parts, notes));
     if (!problem.isEmpty())
         m_box->show(problem);
+}
+
+void MatchingDialog::setAmplifierShown(bool shown)
+{
+    if (shown == m_amplifier)
+        return;
+    m_amplifier = shown;
+    for (QWidget* widget : std::as_const(m_reactiveView))
+        widget->setVisible(!shown);
+    m_panel->setVisible(shown);
+    m_sourceSmith->setVisible(shown);
+    m_loadChartCaption->setVisible(shown);
+    m_sourceChartCaption->setVisible(shown);
+    m_loadChartCaption->setBuddy(shown ? m_smith : nullptr);
+    m_sourceChartCaption->setBuddy(shown ? m_sourceSmith : nullptr);
+    m_heading->setText(shown ? AmplifierHeadingText() : kReactiveHeading);
+    // The circles are the amplifier's alone.
+    m_smith->clear();
+    // The plot compares with the window's Pmax, which is not the real generator's.
+    if (m_plot) {
+        m_plot->clear();
+        const int tab = m_views->indexOf(m_plot);
+        m_views->setTabEnabled(tab, !shown);
+        m_views->setTabToolTip(tab, shown ? QStringLiteral("Con Rg non c'è: la curva di "
+                                                           "riferimento sarebbe il Pmax del "
+                                                           "generatore puramente reattivo.")
+                                          : QString());
+    }
+}
+
+void MatchingDialog::recomputeAmplifier(const DesignTwoPort& at, const FieldReading& r0,
+                                        const FieldReading& rg)
+{
+    m_hasParts = false;
+    m_model->clear();
+    QLineEdit* field = nullptr;
+    QString problem;
+    if (!at.twoPort || !at.frequencyHz) {
+        field = m_frequency;
+        problem = at.problem;
+    } else if (!r0.value) {
+        field = m_r0;
+        problem = r0.problem;
+    } else if (!rg.value) {
+        field = m_rg;
+        problem = rg.problem;
+    }
+    if (field) {
+        m_panel->clear();
+        showMessage(problem, field);
+        return;
+    }
+    const AmplifierEvaluation evaluation =
+        EvaluateAmplifier(*at.twoPort, *at.frequencyHz, *r0.value, *rg.value, chosenSeries());
+    m_panel->setEvaluation(*at.twoPort, evaluation, valuesName(), m_sourceText,
+                           m_source.has_value());
+    showMessage(AmplifierNoPartsReason(evaluation.design), nullptr);
 }

@@ -1,19 +1,23 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "CircuitState.h"
 #include "DesignEvaluation.h"
 #include "MatchingCommand.h"
 #include "MessageBox.h"
+#include "TwoPort.h"
 
 #include <QDialog>
+#include <QList>
 
 #include <functional>
 #include <optional>
 
+class AmplifierPanel;
 class MatchingPowerPlot;
 class MatchingTableModel;
 class SmithChart;
+struct DesignTwoPort;
+struct FieldReading;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -28,7 +32,10 @@ class QTabWidget;
 // generator's element, a table of the L networks (the first selected),
 // with a file's frequencies the power over frequency of the selected row,
 // the row's path on a Smith chart, and copies the parts or exports them as
-// a SPICE netlist.
+// a SPICE netlist. With "Rg [Ω]" set, the generator is a real one, E
+// behind Rg, and the amplifier panel stands in place of the values and the
+// table: the simultaneous conjugate match, both networks, and a second
+// Smith chart on Rg.
 class MatchingDialog final : public QDialog
 {
     Q_OBJECT
@@ -36,7 +43,7 @@ class MatchingDialog final : public QDialog
 public:
     // twoPort holds E and the z as read from the window; source is set when
     // a file filled the z boxes.
-    MatchingDialog(const CircuitState& twoPort, std::optional<MatchingSource> source,
+    MatchingDialog(const TwoPort& twoPort, std::optional<MatchingSource> source,
                    QWidget* parent = nullptr);
 
     // Test seams: where export failures are told, and the save dialog.
@@ -53,6 +60,9 @@ public:
     QString partsListText() const;
     const MatchingPowerPlot* powerPlot() const { return m_plot; }
     SmithChart* smithChart() const { return m_smith; }
+    // With Rg: the amplifier's values and networks, and its chart on Rg.
+    const AmplifierPanel* amplifierPanel() const { return m_panel; }
+    SmithChart* sourceSmithChart() const { return m_sourceSmith; }
 
 private slots:
     void recompute();
@@ -61,20 +71,31 @@ private slots:
     void onExportClicked();
 
 private:
-    void showNoParts(const QString& message);
+    // The message under the inputs, tied to the field it is about, if any.
+    void showMessage(const QString& message, QLineEdit* field);
+    void showNoParts(const QString& message, QLineEdit* field);
     void fitTableWidth();
     void setValue(QLabel* label, const QString& text, const QString& exact);
     std::optional<PreferredSeries> chosenSeries() const;
+    void setAmplifierShown(bool shown);
+    void recomputeAmplifier(const DesignTwoPort& at, const FieldReading& r0,
+                            const FieldReading& rg);
     QString valuesName() const;
 
-    CircuitState m_twoPort;
+    TwoPort m_twoPort;
     std::optional<MatchingSource> m_source;
     ModalMessageBox m_ownBox;
     MessageBox* m_box;
     std::function<QString(QWidget*)> m_chooseNetlistFile;
 
+    QString m_sourceText; // where the shown z come from
+    QString m_frequencyDescription;
+
+    QLabel* m_heading = nullptr;
+    QLabel* m_sourceLine = nullptr;
     QLineEdit* m_frequency = nullptr;
     QLineEdit* m_r0 = nullptr;
+    QLineEdit* m_rg = nullptr;
     QComboBox* m_series = nullptr;
     QLabel* m_message = nullptr;
     QLabel* m_reactance = nullptr;
@@ -90,4 +111,11 @@ private:
     QPushButton* m_copy = nullptr;
     QPushButton* m_export = nullptr;
     bool m_hasParts = false;
+    // The reactive generator's values and table, hidden with Rg set.
+    QList<QWidget*> m_reactiveView;
+    AmplifierPanel* m_panel = nullptr;
+    SmithChart* m_sourceSmith = nullptr;
+    QLabel* m_loadChartCaption = nullptr;
+    QLabel* m_sourceChartCaption = nullptr;
+    bool m_amplifier = false;
 };

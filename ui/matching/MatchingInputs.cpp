@@ -2,6 +2,8 @@
 #include "MatchingInputs.h"
 
 #include "FrequencyText.h"
+#include "ImportMessages.h"
+#include "MatchingCommand.h"
 #include "ResultFormat.h"
 
 #include <charconv>
@@ -70,4 +72,44 @@ QString DesignFrequencyText(double hz)
             return text;
     }
     return ShortestRoundTrip(hz) + QStringLiteral(" Hz");
+}
+
+DesignTwoPort TwoPortAtFrequency(const TwoPort& window, const std::optional<MatchingSource>& source,
+                                 const FieldReading& frequency)
+{
+    DesignTwoPort design;
+    if (!source || !source->rows) {
+        design.twoPort = window;
+        design.frequencyHz = frequency.value;
+        design.source = source ? source->description : QStringLiteral("scritti nella finestra");
+        design.problem = frequency.problem;
+        return design;
+    }
+    const std::vector<FrequencyAnalysis>& rows = *source->rows;
+    design.source = QStringLiteral("da %1, a una delle frequenze del file").arg(source->fileName);
+    if (!frequency.value) {
+        design.problem = frequency.problem;
+        return design;
+    }
+    const std::optional<std::size_t> found = FindFrequency(
+        rows.size(), [&](std::size_t i) { return rows[i].frequencyHz; }, *frequency.value);
+    if (!found) {
+        design.problem = FrequencyNotListedMessage(rows, *frequency.value, source->fileName);
+        return design;
+    }
+    const FrequencyAnalysis& row = rows[*found];
+    if (row.conversion.verdict != ZVerdict::Available) {
+        design.problem = FrequencyWithoutZMessage(row, source->fileName);
+        return design;
+    }
+    design.frequencyHz = row.frequencyHz;
+    // The window's own frequency: its z as its boxes hold them.
+    if (row.frequencyHz == source->frequencyHz) {
+        design.twoPort = window;
+        design.source = source->description;
+    } else {
+        design.twoPort = TwoPort{window.e, row.conversion.z};
+        design.source = ZSourceText(source->fileName, row.frequencyHz, source->sourceKind);
+    }
+    return design;
 }

@@ -1,9 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "TwoPort.h"
+
 #include <QString>
 
 #include <optional>
+
+struct MatchingSource;
 
 // A field of the parts dialog read: the value, or why there is none (the
 // message the dialog shows in its place).
@@ -24,3 +28,20 @@ FieldReading ReadLoadResistance(const QString& text);
 // The text "Frequenza" starts with for a file's frequency: one that reads
 // back to the same double, in the largest unit that keeps it short.
 QString DesignFrequencyText(double hz);
+
+// The two-port a design takes, and at which frequency. Typed z are the
+// two-port's at any frequency typed. A file's are those of the frequency
+// it lists within a relative 1e-9 of the one typed (the design is then at
+// the file's own); one it does not list, or lists without z, is refused as
+// the command line refuses it, and then there is no two-port.
+struct DesignTwoPort
+{
+    std::optional<TwoPort> twoPort;
+    std::optional<double> frequencyHz;
+    // Where the z come from, as the dialog says it after "Parametri z: ".
+    QString source;
+    // Why there are no parts at this frequency; empty when there can be.
+    QString problem;
+};
+DesignTwoPort TwoPortAtFrequency(const TwoPort& window, const std::optional<MatchingSource>& source,
+                                 const FieldReading& frequency);

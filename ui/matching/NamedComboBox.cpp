@@ -10,6 +10,11 @@ NamedComboBox::NamedComboBox(QWidget* parent) : QComboBox(parent)
         return true;
     }();
     (void)installed;
+    // The name carries the choice: tell a screen reader when it changes.
+    connect(this, &QComboBox::currentIndexChanged, this, [this] {
+        QAccessibleEvent event(this, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&event);
+    });
 }
 
 NamedComboBoxAccessible::NamedComboBoxAccessible(NamedComboBox* box)
@@ -36,7 +41,11 @@ QString NamedComboBoxAccessible::text(QAccessible::Text t) const
 {
     switch (t) {
     case QAccessible::Name:
-        return box()->accessibleName();
+        // Qt's bridge to AT-SPI passes no value of a combo box: the current
+        // text goes in the name, where every screen reader reads it.
+        if (box()->currentText().isEmpty())
+            return box()->accessibleName();
+        return box()->accessibleName() + QStringLiteral(": ") + box()->currentText();
     case QAccessible::Value:
         return box()->currentText();
     default:

@@ -4,9 +4,11 @@
 #include <QAccessibleWidget>
 #include <QComboBox>
 
-// A combo box whose accessible name is its own (its label's text) on every
-// platform: Qt's own names a combo box by its current text on Linux, which
-// leaves "Valori" unsaid. The current text is its value.
+// A combo box whose accessible name is its own (its label's text) with the
+// current text after it, "Valori: E12", on every platform: Qt's own names a
+// combo box by its current text alone on Linux, which leaves "Valori"
+// unsaid, and its AT-SPI bridge gives a combo box no value. The current
+// text is its value as well.
 class NamedComboBox final : public QComboBox
 {
     Q_OBJECT

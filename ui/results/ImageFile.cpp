@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ImageFile.h"
 
+#include "FileMessages.h"
 #include "MessageBox.h"
 
-#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QImage>
@@ -21,15 +21,16 @@ bool SaveImageFile(const QImage& image, QString path, MessageBox& box)
         path += QStringLiteral(".png");
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
-        box.show(QStringLiteral("L'immagine non è stata salvata: impossibile creare il file %1.")
-                     .arg(QDir::toNativeSeparators(path)));
+        box.show(
+            QStringLiteral("L'immagine non è stata salvata: impossibile creare il file %1: %2.")
+                .arg(QuotedPath(path), WriteFailureCause(file)));
         return false;
     }
     // commit() does not report a failure to write out the file's buffer.
     if (!image.save(&file, "PNG") || !file.flush() || !file.commit()) {
         box.show(
-            QStringLiteral("L'immagine non è stata salvata: scrittura del file %1 non riuscita.")
-                .arg(QDir::toNativeSeparators(path)));
+            QStringLiteral("L'immagine non è stata salvata: impossibile scrivere il file %1: %2.")
+                .arg(QuotedPath(path), WriteFailureCause(file)));
         return false;
     }
     return true;

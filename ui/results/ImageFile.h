@@ -13,5 +13,6 @@ QString ChooseImageFile(QWidget* parent, const QString& suggestedName);
 
 // Writes the image as a PNG to path (".png" added when it has no suffix)
 // through a QSaveFile, so that a failure leaves any earlier file as it was,
-// and says in the box why it was not saved. True when written.
+// and says in the box that it was not saved, naming the file and the cause
+// the system gives. True when written.
 bool SaveImageFile(const QImage& image, QString path, MessageBox& box);

@@ -1,44 +1,53 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "SmithChartLayout.h"
 #include "SmithItems.h"
+#include "SmithScene.h"
 
 #include <QImage>
 #include <QWidget>
 
-#include <array>
 #include <complex>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
+class ImageActions;
 class MessageBox;
 class QAction;
 
 // A Smith chart drawn with QPainter: the impedance grid (r = 0, 0.2, 0.5,
 // 1, 2, 5; x = ±0.2 .. ±5 labelled at the rim), on request the admittance
-// grid, and the items it is given (curves, points, arcs), each with a
-// legend entry. It knows nothing of what the items stand for.
+// grid, and the items it is given (curves, points, arcs, circles), each with
+// a legend entry. It knows nothing of what the items stand for.
 //
 //   SmithChart chart;
 //   chart.setReference(50.0);                       // "Carta di Smith normalizzata a 50 Ω"
 //   chart.setArcs({{"Rete", Qt::darkGreen, *SeriesReactanceArc(z, x, 50.0)}});
 //   chart.setPoints({{"ZL", Qt::red, SmithValues::Impedance, zl,
 //                     SmithParameter::FrequencyHz, 1.4e9}});
+//   chart.setCircles({{"stabilità del carico", Qt::red, centre, radius,
+//                      SmithShade::Inside, std::nullopt, SmithParameter::FrequencyHz,
+//                      1.4e9, "stabile all'esterno"}});
 //
-// The view is the unit circle while every item lies in it; an item beyond
-// grows it, in steps of 0.5, up to |Γ| = 3, and shows the grid of negative
-// resistances there. A point farther out (or at Γ = ∞) is marked at the
-// border, pointing its way. A curve is decimated to the pixels it covers:
-// consecutive points on one pixel are drawn once, so 10^6 points cost
-// little more than the few thousand pixels they cross.
+// The view is the unit circle while every point, curve and arc lies in it;
+// one beyond grows it, in steps of 0.5, up to |Γ| = 3, and shows the grid
+// of negative resistances there. A point farther out (or at Γ = ∞) is
+// marked at the border, pointing its way. A circle never grows the view: it
+// is drawn cut to it, as the grid is. A curve is decimated to the pixels it
+// covers: consecutive points on one pixel are drawn once, so 10^6 points
+// cost little more than the few thousand pixels they cross.
 //
 // Hovering a point, a curve or an arc shows its name, the frequency or X it
-// belongs to, Z, Γ (magnitude and angle) and the VSWR. The context menu
-// offers "Griglia delle ammettenze", "Copia immagine" and "Salva immagine…".
-// The accessible name is the caption; the description gives the points in
-// words ("ZL a 1,4 GHz: Γ = 0,953 ∠ 19,4°"), then the curves and arcs.
+// belongs to, Z, Γ (magnitude and angle) and the VSWR; hovering a circle,
+// its name, centre and radius. The context menu offers "Griglia delle
+// ammettenze", "Copia immagine" and "Salva immagine…". The accessible name
+// is the caption; the description gives the points in words ("ZL a 1,4 GHz:
+// Γ = 0,953 ∠ 19,4°"), then the curves, arcs and circles ("stabilità del
+// carico a 1,4 GHz: centro Γ = 0,953 ∠ 19,4°, raggio 0,512, stabile
+// all'esterno").
 class SmithChart final : public QWidget
 {
     Q_OBJECT
@@ -50,17 +59,19 @@ public:
     // The reference in ohm (50 until set; positive and finite, else
     // ignored): the caption names it, and impedances are placed with it.
     void setReference(double r0Ohm);
-    double reference() const { return m_r0; }
+    double reference() const { return m_scene.reference(); }
     QString caption() const;
 
     // Each replaces the items of its kind.
     void setCurves(std::vector<SmithCurve> curves);
     void setPoints(std::vector<SmithPoint> points);
     void setArcs(std::vector<SmithPathArc> arcs);
+    void setCircles(std::vector<SmithCircle> circles);
     void clear();
-    const std::vector<SmithCurve>& curves() const { return m_curves; }
-    const std::vector<SmithPoint>& points() const { return m_points; }
-    const std::vector<SmithPathArc>& arcs() const { return m_arcs; }
+    const std::vector<SmithCurve>& curves() const { return m_scene.curves(); }
+    const std::vector<SmithPoint>& points() const { return m_scene.points(); }
+    const std::vector<SmithPathArc>& arcs() const { return m_scene.arcs(); }
+    const std::vector<SmithCircle>& circles() const { return m_scene.circles(); }
 
     // Γ of a point as the chart places it; empty for Γ = ∞.
     std::optional<std::complex<double>> reflectionOf(const SmithPoint& point) const;
@@ -69,7 +80,9 @@ public:
     void setAdmittanceGridShown(bool shown);
 
     // |Γ| at the border of the view: 1, 1.5, 2, 2.5 or 3.
-    double viewRadius() const { return m_viewRadius; }
+    double viewRadius() const { return m_scene.viewRadius(); }
+    // Where everything goes at the chart's present size.
+    const SmithChartLayout& layout() const;
     // Where Γ is drawn, in the widget's coordinates.
     QPointF pixelOf(std::complex<double> gamma) const;
     // What the hover shows at pos; empty where nothing is near.
@@ -95,46 +108,23 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
-private slots:
-    void onCopyImageTriggered();
-    void onSaveImageTriggered();
-
 private:
-    struct Layout;
-    struct LegendEntry;
-    struct DrawnCurve;
-
     enum class Changed { Curves, Others };
     void itemsChanged(Changed what);
-    void updateDescription();
-    const Layout& layout() const;
-    const std::vector<DrawnCurve>& drawnCurves() const;
-    const std::complex<double>* curveReflections(std::size_t curve) const;
-    std::optional<std::complex<double>> markerPosition(std::size_t point, bool& inside) const;
+    const std::vector<SmithDrawnCurve>& drawnCurves() const;
 
-    double m_r0 = 50.0;
-    std::vector<SmithCurve> m_curves;
-    std::vector<SmithPoint> m_points;
-    std::vector<SmithPathArc> m_arcs;
-    // Γ of each curve given as impedances (NaN where Γ = ∞); empty for one
-    // given as Γ, which is read as it is.
-    std::vector<std::vector<std::complex<double>>> m_curveReflections;
-    std::vector<std::optional<std::complex<double>>> m_pointReflections;
-    double m_curvesLargest = 0.0; // the largest finite |Γ| of the curves
-    double m_viewRadius = 1.0;
+    SmithScene m_scene;
     bool m_admittance = false;
     bool m_grabbing = false;
 
-    mutable std::unique_ptr<Layout> m_layout;
+    mutable std::unique_ptr<SmithChartLayout> m_layout;
     // The decimated curves and the mapping they were made for: kept while a
-    // change of the points or arcs leaves the mapping as it was.
-    mutable std::unique_ptr<std::vector<DrawnCurve>> m_drawn;
-    mutable std::array<double, 4> m_drawnFor{};
+    // change of the other items leaves the mapping as it was.
+    mutable std::unique_ptr<std::vector<SmithDrawnCurve>> m_drawn;
+    mutable SmithPixelMapping m_drawnMapping;
+    mutable double m_drawnView = 0.0;
 
     QAction* m_admittanceGrid;
-    QAction* m_copyImage;
-    QAction* m_saveImage;
-    std::function<QString(QWidget*)> m_chooseImageFile;
     std::unique_ptr<MessageBox> m_ownBox;
-    MessageBox* m_box = nullptr;
+    ImageActions* m_imageActions;
 };

@@ -8,6 +8,7 @@
 
 #include <complex>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 // What the values of an item are: impedances in ohm, which the chart places
@@ -55,4 +56,25 @@ struct SmithPathArc
     QString name;
     QColor colour;
     SmithArc arc;
+};
+
+// Which side of a circle is shaded: none, the disk it bounds, or the view
+// beyond it.
+enum class SmithShade : std::uint8_t { None, Inside, Outside };
+
+// A circle given by its centre and radius in Γ (a stability, gain or noise
+// circle, say), drawn where it lies in the view: the view does not grow for
+// it. One side of it may be shaded; with `within` set, the circle is drawn
+// only on that side of another circle (a shade stays whole).
+struct SmithCircle
+{
+    QString name; // its legend entry and its words for a screen reader
+    QColor colour;
+    std::complex<double> centre;
+    double radius = 0.0;
+    SmithShade shade = SmithShade::None;
+    std::optional<SmithCircleSide> within;
+    SmithParameter parameter = SmithParameter::None;
+    double parameterValue = 0.0;
+    QString words; // what its words end with, after its centre and radius
 };

@@ -4,7 +4,7 @@
 #include "CircuitState.h"
 #include "CpuCount.h"
 #include "CsvExport.h"
-#include "ImageFile.h"
+#include "ImageActions.h"
 #include "MessageBox.h"
 #include "SweepChartContent.h"
 #include "SweepChartWindow.h"
@@ -13,9 +13,7 @@
 #include <QAction>
 #include <QChart>
 #include <QChartView>
-#include <QClipboard>
 #include <QContextMenuEvent>
-#include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
 #include <QLegend>
@@ -27,11 +25,6 @@
 #include <cstdlib>
 
 namespace {
-
-QString chooseImageFile(QWidget* parent)
-{
-    return ChooseImageFile(parent, QStringLiteral("potenza-sul-carico.png"));
-}
 
 QAction* newAction(QWidget* owner, const char* name, const QString& text)
 {
@@ -69,12 +62,12 @@ SweepChart::SweepChart(const CircuitState& state, MessageBox& box, WorkRunner& r
                        QWidget* parent)
     : QWidget(parent), m_state(state), m_box(box), m_runner(runner), m_chart(new QChart),
       m_view(new QChartView(m_chart, this)), m_readout(new QLabel(this)),
-      m_copyImage(newAction(this, "CopyImage", QStringLiteral("Copia immagine"))),
-      m_saveImage(newAction(this, "SaveImage", QStringLiteral("Salva immagine…"))),
+      m_imageActions(new ImageActions(
+          this, QString(), QStringLiteral("potenza-sul-carico.png"), [this] { return image(); },
+          box)),
       m_exportSamples(newAction(this, "ExportSamples", QStringLiteral("Esporta campioni (CSV)…"))),
       m_openWindow(newAction(this, "OpenWindow", QStringLiteral("Apri in una finestra"))),
-      m_chooseImageFile(chooseImageFile), m_chooseCsvFile(ChooseSamplesCsvFile),
-      m_writeCsv(WriteSamplesCsv)
+      m_chooseCsvFile(ChooseSamplesCsvFile), m_writeCsv(WriteSamplesCsv)
 {
     setObjectName(QStringLiteral("SweepChart"));
     setAccessibleName(QStringLiteral("Potenza sul carico in funzione di Im(Ze)"));
@@ -108,8 +101,6 @@ SweepChart::SweepChart(const CircuitState& state, MessageBox& box, WorkRunner& r
         part->setFocusPolicy(Qt::NoFocus);
 
     m_exportSamples->setEnabled(false);
-    connect(m_copyImage, &QAction::triggered, this, &SweepChart::onCopyImageTriggered);
-    connect(m_saveImage, &QAction::triggered, this, &SweepChart::onSaveImageTriggered);
     connect(m_exportSamples, &QAction::triggered, this, &SweepChart::onExportSamplesTriggered);
     connect(m_openWindow, &QAction::triggered, this, &SweepChart::onOpenWindowTriggered);
 }
@@ -156,7 +147,7 @@ QString SweepChart::readout() const
 
 void SweepChart::setImageFileChooser(std::function<QString(QWidget*)> choose)
 {
-    m_chooseImageFile = std::move(choose);
+    m_imageActions->setFileChooser(std::move(choose));
 }
 
 void SweepChart::setCsvFileChooser(std::function<QString(QWidget*)> choose)
@@ -173,8 +164,7 @@ void SweepChart::contextMenuEvent(QContextMenuEvent* event)
 {
     QMenu menu(this);
     menu.setObjectName(QStringLiteral("SweepChartMenu"));
-    menu.addAction(m_copyImage);
-    menu.addAction(m_saveImage);
+    m_imageActions->addTo(menu);
     menu.addAction(m_exportSamples);
     menu.addSeparator();
     menu.addAction(m_openWindow);
@@ -185,18 +175,6 @@ void SweepChart::contextMenuEvent(QContextMenuEvent* event)
 QImage SweepChart::image() const
 {
     return m_view->grab().toImage();
-}
-
-void SweepChart::onCopyImageTriggered()
-{
-    QGuiApplication::clipboard()->setImage(image());
-}
-
-void SweepChart::onSaveImageTriggered()
-{
-    const QString path = m_chooseImageFile(window());
-    if (!path.isEmpty())
-        SaveImageFile(image(), path, m_box);
 }
 
 void SweepChart::onExportSamplesTriggered()

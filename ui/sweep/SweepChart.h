@@ -11,6 +11,7 @@
 
 struct CircuitState;
 struct ScannedColumns;
+class ImageActions;
 class MessageBox;
 class QAction;
 class QChart;
@@ -56,8 +57,6 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private slots:
-    void onCopyImageTriggered();
-    void onSaveImageTriggered();
     void onExportSamplesTriggered();
     void onOpenWindowTriggered();
 
@@ -71,12 +70,10 @@ private:
     QChart* m_chart;
     QChartView* m_view;
     QLabel* m_readout;
-    QAction* m_copyImage;
-    QAction* m_saveImage;
+    ImageActions* m_imageActions;
     QAction* m_exportSamples;
     QAction* m_openWindow;
     QPointer<SweepChartWindow> m_window;
-    std::function<QString(QWidget*)> m_chooseImageFile;
     std::function<QString(QWidget*)> m_chooseCsvFile;
     CsvWriter m_writeCsv;
 };

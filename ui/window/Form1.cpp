@@ -417,13 +417,15 @@ std::optional<MatchingSource> Form1::matchingSource() const
         return std::nullopt;
     // The rows live as long as the window keeps the file, or a dialog uses them.
     std::shared_ptr<const std::vector<FrequencyAnalysis>> rows(m_imported, &m_imported->rows);
-    return MatchingSource{m_imported->source, m_imported->rows[m_imported->chosen].frequencyHz,
-                          m_imported->referenceOhm[1], std::move(rows)};
+    return MatchingSource{
+        m_imported->source,          m_imported->rows[m_imported->chosen].frequencyHz,
+        m_imported->referenceOhm[1], std::move(rows),
+        m_imported->fileName,        m_imported->sourceKind};
 }
 
 void Form1::onMatchingTriggered()
 {
-    CircuitState twoPort;
+    TwoPort twoPort;
     if (!ReadMatchingTwoPort(*this, m_state, m_messageBox, twoPort))
         return;
     MatchingDialog dialog(twoPort, matchingSource(), this);
