@@ -4,12 +4,9 @@
 #include "SampleStorage.h"
 #include "Search.h"
 #include "StartUpTwoPort.h"
+#include "StoreFloor.h"
 
 #include <benchmark/benchmark.h>
-
-#if defined(__x86_64__) && defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -209,54 +206,9 @@ void parallelFloor(benchmark::State& state)
     countSamples(state);
 }
 
-// Only the stores of a click: the four arrays written on that many
-// threads over the sweep's static chunks, the values nothing but the index,
-// so that memory alone sets the time. Plain stores, as a cache-line write
-// needs its line read first; with `streaming` non-temporal ones, which need
-// not. Warm: the arrays kept and rewritten, as a later click finds them;
-// fresh: new arrays, with the first click's page faults.
-void writeArrays(double* const* out, std::int64_t first, std::int64_t end, bool streaming)
-{
-    V2 value = {static_cast<double>(first), static_cast<double>(first + 1)};
-    std::int64_t i = first;
-#if defined(__x86_64__) && defined(__SSE2__)
-    if (streaming) {
-        for (; i + 2 <= end; i += 2) {
-            for (std::size_t a = 0; a < 4; ++a)
-                _mm_stream_pd(out[a] + i, value);
-            value += V2{2.0, 2.0};
-        }
-        _mm_sfence();
-    }
-#else
-    (void)streaming;
-#endif
-    for (; i + 2 <= end; i += 2) {
-        for (std::size_t a = 0; a < 4; ++a)
-            __builtin_memcpy(out[a] + i, &value, sizeof value);
-        value += V2{2.0, 2.0};
-    }
-    for (; i < end; ++i)
-        for (std::size_t a = 0; a < 4; ++a)
-            out[a][i] = static_cast<double>(i);
-}
-
-void storeArrays(SampleArray* arrays, std::int64_t n, int threads, bool streaming)
-{
-    double* const out[] = {arrays[0].data(), arrays[1].data(), arrays[2].data(), arrays[3].data()};
-    const std::vector<std::int64_t> starts =
-        SweepChunkStarts(static_cast<std::int32_t>(n), threads);
-    std::vector<std::jthread> workers;
-    for (std::size_t c = 1; c + 1 < starts.size(); ++c)
-        workers.emplace_back([&out, &starts, c, streaming] {
-            writeArrays(out, starts[c], starts[c + 1], streaming);
-        });
-    writeArrays(out, starts[0], starts[1], streaming);
-    // The sample after the chunks, as the sweep's tail writes it.
-    for (double* array : out)
-        array[n] = static_cast<double>(n);
-}
-
+// The stores alone (StoreFloor.h). Warm: the arrays kept and rewritten, as
+// a later click finds them; fresh: new arrays, with the first click's page
+// faults.
 void storeFloor(benchmark::State& state, bool streaming)
 {
     const std::int64_t n = state.range(0);
@@ -266,17 +218,17 @@ void storeFloor(benchmark::State& state, bool streaming)
     if (!fresh) {
         for (SampleArray& array : kept)
             array.resize(static_cast<std::size_t>(n + 2), 0);
-        storeArrays(kept, n, threads, false);
+        StoreFloorArrays(kept, n, threads, false);
     }
     for (auto _ : state) {
         if (fresh) {
             SampleArray arrays[4];
             for (SampleArray& array : arrays)
                 array.resize(static_cast<std::size_t>(n + 2), 0);
-            storeArrays(arrays, n, threads, streaming);
+            StoreFloorArrays(arrays, n, threads, streaming);
             benchmark::DoNotOptimize(arrays[0].data());
         } else {
-            storeArrays(kept, n, threads, streaming);
+            StoreFloorArrays(kept, n, threads, streaming);
             benchmark::DoNotOptimize(kept[0].data());
         }
         benchmark::ClobberMemory();

@@ -21,6 +21,11 @@
 # opened on 10^4 frequencies in at most 0.1 s, with ideal parts and with
 # parts as bought (the Q fields set, twelve networks). Then the parts' core: the
 # -1 dB band of a design's four networks (L, and Pi) in at most 1 ms.
+# Then the window's benchmark: a warm click of the search through the shown
+# window, from the press until the captions and the plot are updated, at
+# N = 10^8 less the click at N = 1, <= 1.2 x the plain stores of the four
+# arrays on all cores (warm), as the warm click's target above; the stores
+# are timed beside the clicks.
 # N = 10^8 needs about 7.5 GB available and is skipped with a message below
 # that. Exits 1 when a target is missed. Extra arguments go to search_bench
 # (e.g. --benchmark_repetitions=5). Run it on a quiet machine: the load
@@ -277,5 +282,44 @@ for name, text in (("bandOfFourLNetworks", "-1 dB band of four L networks, ms"),
     ok = ok and holds
     print(f"  {text:58s} {ms:6.3f}  (target <= 1)  {'holds' if holds else 'MISSED'}")
 sys.exit(0 if ok else 1)
+PY
+
+window=build/bench/window_search_bench.json
+./build/bench/bench/window_search_bench --benchmark_repetitions=5 \
+    --benchmark_report_aggregates_only=true \
+    --benchmark_out="$window" --benchmark_out_format=json >/dev/null
+python3 - "$window" "$(uptime)" <<'PY' || status=1
+import json, sys
+
+scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
+click = {}
+runs = {}
+for r in json.load(open(sys.argv[1]))["benchmarks"]:
+    if r.get("aggregate_name") == "median":
+        n = int(r["run_name"].split("/")[1])
+        click[n] = r["real_time"] * scale[r["time_unit"]]
+        runs[n] = r
+print()
+print(f"load: {sys.argv[2].strip()}")
+print("the search clicked in the window, warm, ms (medians of 5 repetitions)")
+big = max(click)
+if big < 100000000:
+    print(f"  N = 10^8 was skipped: not enough memory available; N = {big:.0e} instead")
+r = runs[big]
+plain, streaming = r["plain_stores_ms"], r["streaming_stores_ms"]
+floor = plain
+print(f"  N = 1: click {click[1]:6.2f}, then the paint {runs[1]['after_ms']:5.2f}")
+print(f"  N = {big:.0e}: click {click[big]:6.2f}, then the paint {r['after_ms']:5.2f};"
+      f" its work without the window {r['search_alone_ms']:6.2f}")
+print(f"  the stores alone, beside each click: plain {plain:6.2f}, streaming {streaming:6.2f};"
+      f" click / plain stores {click[big] / plain:4.2f}")
+print(f"  {'(click less the click at N = 1) / streaming stores':58s}"
+      f" {(click[big] - click[1]) / streaming:6.2f}")
+ratio = (click[big] - click[1]) / floor
+holds = ratio <= 1.2
+print(f"  {'(click at N = ' + f'{big:.0e}' + ' less the click at N = 1) / plain stores':58s}"
+      f" {ratio:6.2f}"
+      f"  (target <= 1.2)  {'holds' if holds else 'MISSED'}")
+sys.exit(0 if holds else 1)
 PY
 exit $status

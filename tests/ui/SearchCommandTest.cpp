@@ -16,6 +16,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <new>
 #include <thread>
@@ -97,6 +98,7 @@ private slots:
     void search_leaves_the_analysis_alone();
     void search_run_by_the_runner_reports_as_on_the_calling_thread_data();
     void search_run_by_the_runner_reports_as_on_the_calling_thread();
+    void runner_ends_a_wait_only_for_its_own_work();
 };
 
 void SearchCommandTest::start_up_texts_show_sample_5001_with_the_regional_separator()
@@ -575,6 +577,27 @@ void SearchCommandTest::search_run_by_the_runner_reports_as_on_the_calling_threa
         form, state, box, [] { return kLotsOfMemory; }, execute);
     QVERIFY(box.messages.isEmpty());
     QCOMPARE(searchCaptions(form), regional(kDefaultCaptions));
+}
+
+// The worker wakes the runner as it ends. Work that ends at once leaves its
+// wake unhandled, and the next work outlasts the quick wait: that wake must
+// not end the next wait, which would cancel work still running.
+void SearchCommandTest::runner_ends_a_wait_only_for_its_own_work()
+{
+    WorkRunner runner(nullptr);
+    int ended = 0;
+    const auto work = [&ended](std::chrono::milliseconds length) {
+        return LongWork{QStringLiteral("Work"), QStringLiteral("Lavoro"), 1,
+                        [&ended, length](SearchProgress& progress) {
+                            std::this_thread::sleep_for(length);
+                            if (!progress.cancelRequested.load())
+                                ++ended;
+                        }};
+    };
+    runner.run(work(std::chrono::milliseconds(0)));
+    runner.run(work(std::chrono::milliseconds(100)));
+    runner.run(work(std::chrono::milliseconds(100)));
+    QCOMPARE(ended, 3);
 }
 
 QTEST_GUILESS_MAIN(SearchCommandTest)

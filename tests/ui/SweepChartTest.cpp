@@ -10,6 +10,7 @@
 #include "Search.h"
 #include "SmithChart.h"
 #include "StartUpTwoPort.h"
+#include "SweepChartContent.h"
 #include "SweepChartWindow.h"
 #include "SweepDecimation.h"
 #include "When.h"
@@ -31,6 +32,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QScatterSeries>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -69,6 +71,44 @@ QList<QList<QPointF>> seriesPoints(const QChart& chart)
     return points;
 }
 
+// All a chart shows of a plot: its axes and its series, with their looks.
+QStringList chartContent(const QChart& chart)
+{
+    QStringList content;
+    for (const QAbstractAxis* a : chart.axes()) {
+        const auto* axis = static_cast<const QValueAxis*>(a);
+        content << QStringLiteral(
+                       "axis %1 %2 [%3, %4] ticks %5 type %6 every %7 from %8 %9 %10 %11")
+                       .arg(axis->titleText())
+                       .arg(int(axis->alignment()))
+                       .arg(axis->min(), 0, 'g', 17)
+                       .arg(axis->max(), 0, 'g', 17)
+                       .arg(axis->tickCount())
+                       .arg(int(axis->tickType()))
+                       .arg(axis->tickInterval(), 0, 'g', 17)
+                       .arg(axis->tickAnchor(), 0, 'g', 17)
+                       .arg(axis->labelFormat(), axis->titleFont().toString(),
+                            axis->labelsFont().toString());
+    }
+    for (QAbstractSeries* s : chart.series()) {
+        auto* series = static_cast<QXYSeries*>(s);
+        QString line = QStringLiteral("series %1 type %2 pen %3 %4 %5 colour %6 axes %7:")
+                           .arg(series->name())
+                           .arg(int(series->type()))
+                           .arg(series->pen().color().name())
+                           .arg(series->pen().widthF())
+                           .arg(int(series->pen().style()))
+                           .arg(series->color().name())
+                           .arg(series->attachedAxes().size());
+        if (const auto* scatter = qobject_cast<QScatterSeries*>(series))
+            line += QStringLiteral(" marker %1").arg(scatter->markerSize());
+        for (const QPointF& p : series->points())
+            line += QStringLiteral(" (%1, %2)").arg(p.x(), 0, 'g', 17).arg(p.y(), 0, 'g', 17);
+        content << line;
+    }
+    return content;
+}
+
 } // namespace
 
 // The plot of the last successful search beside the schematic.
@@ -94,6 +134,8 @@ private slots:
     void chart_draws_the_columns_its_scan_found_data();
     void chart_draws_the_columns_its_scan_found();
     void search_draws_the_points_a_decimation_of_its_own_would();
+    void chart_drawn_again_shows_what_a_new_chart_would_data();
+    void chart_drawn_again_shows_what_a_new_chart_would();
 
 private:
     QLineEdit* box(const char* name) const
@@ -587,6 +629,60 @@ void SweepChartTest::search_draws_the_points_a_decimation_of_its_own_would()
     QTest::mouseClick(command2, Qt::LeftButton);
     QCOMPARE(view->plot().samples, BuildSweepPlot(window.state(), view->plotColumns(), 1).samples);
     QCOMPARE(watcher.texts(), QStringList{});
+}
+
+void SweepChartTest::chart_drawn_again_shows_what_a_new_chart_would_data()
+{
+    QTest::addColumn<QStringList>("first");
+    QTest::addColumn<QStringList>("second");
+    QTest::newRow("bounded, then bounded over another sweep")
+        << QStringList{} << QStringList{"Text14=3", "Text18=777"};
+    QTest::newRow("bounded, then no finite optimum (K < 1)")
+        << QStringList{} << QStringList{"Text4=-6.82"};
+    QTest::newRow("no finite optimum, then bounded")
+        << QStringList{"Text4=-6.82"} << QStringList{"Text4=6.82"};
+    QTest::newRow("X* inside the sweep, then outside it (k = 0)")
+        << QStringList{} << QStringList{"Text14=0"};
+    QTest::newRow("X* outside the sweep, then inside it")
+        << QStringList{"Text14=0"} << QStringList{"Text14=10"};
+    QTest::newRow("a sweep 10^6 times as wide as the last")
+        << QStringList{"Text2=0.01906", "Text14=1"} << QStringList{"Text2=19.06", "Text14=32767"};
+}
+
+// The window's chart and the one of its own window, each drawn once before:
+// after the next search, the same as a chart drawn only with it. The own
+// window is zoomed in between, and zooming out shows the new sweep.
+void SweepChartTest::chart_drawn_again_shows_what_a_new_chart_would()
+{
+    QFETCH(QStringList, first);
+    QFETCH(QStringList, second);
+    ModalBoxWatcher watcher;
+    const auto typeAll = [this](const QStringList& entries) {
+        for (const QString& entry : entries) {
+            const qsizetype equals = entry.indexOf(u'=');
+            type(entry.left(equals).toLatin1().constData(), entry.mid(equals + 1));
+        }
+    };
+    typeAll(first);
+    search();
+    action("OpenWindow")->trigger();
+    auto* own = chart()->findChild<SweepChartWindow*>();
+    QVERIFY(own);
+    QVERIFY(QTest::qWaitForWindowExposed(own));
+    own->chart()->zoomIn(QRectF(own->chart()->plotArea().center(), QSizeF(40, 40)));
+    QVERIFY(own->chart()->isZoomed());
+    typeAll(second);
+    search();
+    QCOMPARE(watcher.texts(), QStringList{});
+
+    QChart fresh;
+    FillSweepChart(fresh, chart()->plot(), ChartScale::Compact);
+    QCOMPARE(chartContent(*chartOf(chart())), chartContent(fresh));
+    QChart freshLarge;
+    FillSweepChart(freshLarge, chart()->plot(), ChartScale::Large);
+    QCOMPARE(chartContent(*own->chart()), chartContent(freshLarge));
+    own->chart()->zoomReset();
+    QCOMPARE(chartContent(*own->chart()), chartContent(freshLarge));
 }
 
 QTEST_MAIN(SweepChartTest)

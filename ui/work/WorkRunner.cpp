@@ -31,7 +31,7 @@ using namespace std::chrono_literals;
 // Work that ends within this keeps the click as it always was: no event
 // is handled before it returns.
 constexpr auto kQuickSearch = 20ms;
-// How often the GUI thread looks at the worker and moves the bar.
+// How often the GUI thread moves the bar of the dialog.
 constexpr int kPollMilliseconds = 10;
 constexpr qint64 kDialogDelayMilliseconds = 400;
 // The bar counts samples while they fit in its steps; beyond, one step
@@ -151,7 +151,10 @@ void WorkRunner::run(const LongWork& longWork)
     // The future carries the worker's exception back to this thread.
     std::promise<void> ended;
     std::future<void> result = ended.get_future();
-    auto work = [&ended, this, &longWork] {
+    // The worker wakes this thread as it ends, so that the results wait for
+    // no poll. Whether there is a loop to wake is settled here, not there.
+    const bool wake = QCoreApplication::instance() != nullptr;
+    auto work = [&ended, this, &longWork, wake] {
         try {
             longWork.work(m_progress);
             if (m_progress.cancelRequested.load(std::memory_order_relaxed))
@@ -160,6 +163,11 @@ void WorkRunner::run(const LongWork& longWork)
         } catch (...) {
             ended.set_exception(std::current_exception());
         }
+        // By name, so that Qt makes the event it posts: a call object made
+        // here would cross to the GUI thread under locks the thread
+        // sanitizer cannot see.
+        if (wake)
+            QMetaObject::invokeMethod(this, "onWorkEnded", Qt::QueuedConnection);
     };
     try {
         m_worker = std::jthread(work);
@@ -172,17 +180,33 @@ void WorkRunner::run(const LongWork& longWork)
         QEventLoop loop;
         std::unique_ptr<QProgressDialog> dialog;
         const int steps = barSteps(samples);
+        const auto quitWhenEnded = [&result, &loop] {
+            if (result.wait_for(0s) != std::future_status::ready)
+                return false;
+            loop.quit();
+            return true;
+        };
+        // A wake posted by an earlier run finds this run's work, still going.
+        m_onWorkEnded = quitWhenEnded;
+        // Until the dialog is due this thread sleeps: the worker's end wakes
+        // it. A thread woken every few milliseconds takes a core from the
+        // work, and on a busy machine the work waits for the core again.
+        const auto untilDialog = [&clock] {
+            return static_cast<int>(
+                std::max<qint64>(kDialogDelayMilliseconds - clock.elapsed(), 0));
+        };
         QTimer poll;
         poll.setTimerType(Qt::PreciseTimer);
-        poll.setInterval(kPollMilliseconds);
+        poll.setInterval(untilDialog());
         QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-            if (result.wait_for(0s) == std::future_status::ready) {
-                loop.quit();
+            if (quitWhenEnded())
+                return;
+            if (!dialog && untilDialog() > 0) {
+                poll.setInterval(untilDialog());
                 return;
             }
-            if (!m_window)
-                return;
-            if (!dialog && clock.elapsed() >= kDialogDelayMilliseconds) {
+            if (!dialog) {
+                poll.setInterval(kPollMilliseconds);
                 dialog = makeProgressDialog(m_window, longWork, steps);
                 m_dialog = dialog.get();
                 QObject::connect(dialog.get(), &QProgressDialog::canceled, this,
@@ -196,11 +220,14 @@ void WorkRunner::run(const LongWork& longWork)
                 dialog->setValue(barValue(m_progress.samplesDone.load(std::memory_order_relaxed),
                                           samples, steps));
         });
-        if (m_window)
+        // Without a window there is no dialog to show.
+        if (m_window) {
             QCoreApplication::instance()->installEventFilter(this);
-        poll.start();
+            poll.start();
+        }
         loop.exec();
         poll.stop();
+        m_onWorkEnded = nullptr;
         // The loop also ends when the program quits; the worker must not
         // outlive the state it writes.
         if (result.wait_for(0s) != std::future_status::ready) {
@@ -214,6 +241,12 @@ void WorkRunner::run(const LongWork& longWork)
     if (m_worker.joinable())
         m_worker.join();
     result.get();
+}
+
+void WorkRunner::onWorkEnded()
+{
+    if (m_onWorkEnded)
+        m_onWorkEnded();
 }
 
 bool WorkRunner::eventFilter(QObject* watched, QEvent* event)

@@ -79,6 +79,10 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
+private slots:
+    // The worker has ended (or an earlier run's has): ends the wait if so.
+    void onWorkEnded();
+
 private:
     bool isWindowInput(const QObject* receiver, const QEvent* event) const;
 
@@ -87,5 +91,7 @@ private:
     SearchProgress m_progress;
     // The progress dialog while it is up.
     QPointer<QProgressDialog> m_dialog;
+    // While run() waits in its loop: quits it if the work has ended.
+    std::function<bool()> m_onWorkEnded;
     std::jthread m_worker;
 };
