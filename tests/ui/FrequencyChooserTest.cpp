@@ -2,6 +2,7 @@
 #include "FrequencyChooser.h"
 #include "FrequencyPlot.h"
 #include "FrequencySmithCurves.h"
+#include "FrequencyTableModel.h"
 #include "LocaleGuard.h"
 #include "SmithChart.h"
 #include "SmithGeometry.h"
@@ -48,6 +49,13 @@ FrequencyAnalysis withZ(double hz, OptimumVerdict verdict = OptimumVerdict::Boun
         row.optimum.maxPower = 0.25;
         row.optimum.halfWidth = 3.0;
     }
+    return row;
+}
+
+// A row with the amplifier's figures.
+FrequencyAnalysis amplifier(FrequencyAnalysis row, double mu, GainKind kind, double db)
+{
+    row.amplifier = {true, kind, mu, db};
     return row;
 }
 
@@ -322,57 +330,82 @@ void FrequencyChooserTest::escape_and_annulla_take_no_row()
 void FrequencyChooserTest::cell_texts_data()
 {
     QTest::addColumn<FrequencyAnalysis>("row");
-    QTest::addColumn<QStringList>("texts"); // Frequenza, K, X*, Pmax, Esito
+    QTest::addColumn<QStringList>("texts"); // Frequenza, K, X*, Pmax, μ, MAG/MSG, Esito
+    QTest::addColumn<QStringList>("exact"); // the tooltips of μ and MAG/MSG
 
-    auto add = [](const char* name, const FrequencyAnalysis& row, QStringList texts) {
+    auto add = [](const char* name, const FrequencyAnalysis& row, QStringList texts,
+                  const QStringList& exact = {"", ""}) {
         for (QString& text : texts)
             text.replace(u'#', QLocale::system().decimalPoint());
-        QTest::newRow(name) << row << texts;
+        QTest::newRow(name) << row << texts << exact;
     };
-    add("Bounded", withZ(1.5e9), {"1#5 GHz", "15#00E-01", "12#50E+00", "25#00E-02", ""});
-    add("Bounded, K infinite", withZ(750e6, OptimumVerdict::Bounded, kInf),
-        {"750 MHz", "∞", "12#50E+00", "25#00E-02", ""});
-    add("PotentiallyUnstable", withZ(2e9, OptimumVerdict::PotentiallyUnstable, 0.5),
-        {"2 GHz", "50#00E-02", "", "", "Nessun massimo finito (K ≤ 1)"});
-    add("PotentiallyUnstable, K -inf", withZ(2e9, OptimumVerdict::PotentiallyUnstable, -kInf),
-        {"2 GHz", "-∞", "", "", "Nessun massimo finito (K ≤ 1)"});
+    constexpr GainKind kMag = GainKind::MaximumAvailable;
+    constexpr GainKind kMsg = GainKind::MaximumStable;
+    add("Bounded", amplifier(withZ(1.5e9), 1.000001, kMag, 12.345),
+        {"1#5 GHz", "15#00E-01", "12#50E+00", "25#00E-02", "1#000001", "12#3 (MAG)", ""},
+        {"1.000001", "12.345 dB (MAG, guadagno massimo disponibile)"});
+    add("Bounded, K infinite",
+        amplifier(withZ(750e6, OptimumVerdict::Bounded, kInf), kInf, kMag, 0.04),
+        {"750 MHz", "∞", "12#50E+00", "25#00E-02", "∞", "0#04 (MAG)", ""},
+        {"Infinito: S12·S21 = 0 e S22 = Δ·conj(S11)",
+         "0.04 dB (MAG, guadagno massimo disponibile)"});
+    add("PotentiallyUnstable",
+        amplifier(withZ(2e9, OptimumVerdict::PotentiallyUnstable, 0.5), 0.8, kMsg, 15.06),
+        {"2 GHz", "50#00E-02", "", "", "0#8", "15#1 (MSG)", "Nessun massimo finito (K ≤ 1)"},
+        {"0.8", "15.06 dB (MSG, guadagno massimo stabile)"});
+    add("PotentiallyUnstable, K -inf",
+        amplifier(withZ(2e9, OptimumVerdict::PotentiallyUnstable, -kInf), -kInf, kMsg, kInf),
+        {"2 GHz", "-∞", "", "", "−∞", "∞ (MSG)", "Nessun massimo finito (K ≤ 1)"},
+        {"Meno infinito: S12·S21 = 0 e S22 = Δ·conj(S11)",
+         "Infinito (MSG, guadagno massimo stabile): S12 = 0"});
     FrequencyAnalysis noK = withZ(1e3, OptimumVerdict::NonPositiveR11);
     noK.optimum.hasRollettK = false;
     add("NonPositiveR11, z12 z21 = 0", noK,
-        {"1 kHz", "—", "", "", "Nessun massimo finito (Re(z11) ≤ 0)"});
-    add("NonPositiveR22", withZ(0.0, OptimumVerdict::NonPositiveR22, -2.0),
-        {"0 Hz", "-20#00E-01", "", "", "Nessun massimo finito (Re(z22) ≤ 0)"});
+        {"1 kHz", "—", "", "", "", "", "Nessun massimo finito (Re(z11) ≤ 0)"});
+    add("NonPositiveR22",
+        amplifier(withZ(0.0, OptimumVerdict::NonPositiveR22, -2.0), -0.5, kMsg, -kInf),
+        {"0 Hz", "-20#00E-01", "", "", "−0#5", "−∞ (MSG)", "Nessun massimo finito (Re(z22) ≤ 0)"},
+        {"-0.5", "Nessun guadagno (MSG, guadagno massimo stabile): S21 = 0"});
     add("OutOfRange", withZ(1e9, OptimumVerdict::OutOfRange, 3.0),
-        {"1 GHz", "30#00E-01", "", "", "Fuori dal campo dei numeri"});
+        {"1 GHz", "30#00E-01", "", "", "", "", "Fuori dal campo dei numeri"});
     add("Singular", withoutZ(1e9),
-        {"1 GHz", "", "", "", "Nessuna z a questa frequenza: matrice singolare"});
+        {"1 GHz", "", "", "", "", "", "Nessuna z a questa frequenza: matrice singolare"});
     add("BeyondPrecision", withoutZ(1e9, ZVerdict::BeyondPrecision),
-        {"1 GHz", "", "", "",
+        {"1 GHz", "", "", "", "", "",
          "Nessuna z a questa frequenza: singolare entro la precisione del file"});
     add("NotFinite", withoutZ(1e9, ZVerdict::NotFinite),
-        {"1 GHz", "", "", "", "Nessuna z a questa frequenza: valori non finiti"});
+        {"1 GHz", "", "", "", "", "", "Nessuna z a questa frequenza: valori non finiti"});
 }
 
 void FrequencyChooserTest::cell_texts()
 {
     QFETCH(FrequencyAnalysis, row);
     QFETCH(QStringList, texts);
+    QFETCH(QStringList, exact);
     FrequencyChooser& dialog = open({withZ(1e6), row});
     const QAbstractItemModel& model = *dialog.table()->model();
     QStringList shown;
     for (int column = 0; column < model.columnCount(); ++column)
         shown << model.index(1, column).data().toString();
     QCOMPARE(shown, texts);
+    // The exact figures, for the mouse and for a screen reader alike.
+    for (const int column : {FrequencyTableModel::Mu, FrequencyTableModel::MaximumGain}) {
+        const QModelIndex cell = model.index(1, column);
+        const QString tip = exact[column - FrequencyTableModel::Mu];
+        QCOMPARE(cell.data(Qt::ToolTipRole).toString(), tip);
+        QCOMPARE(cell.data(Qt::AccessibleDescriptionRole).toString(), tip);
+    }
 
     QStringList headers;
     for (int column = 0; column < model.columnCount(); ++column)
         headers << model.headerData(column, Qt::Horizontal).toString();
-    QCOMPARE(headers, (QStringList{"Frequenza", "K", "X* [Ω]", "Pmax [W]", "Esito"}));
+    QCOMPARE(headers,
+             (QStringList{"Frequenza", "K", "X* [Ω]", "Pmax [W]", "μ", "MAG/MSG [dB]", "Esito"}));
     const auto alignment = [&model](int column) {
         return model.index(1, column).data(Qt::TextAlignmentRole).toInt() &
                Qt::AlignHorizontal_Mask;
     };
-    for (int column = 0; column < 4; ++column)
+    for (int column = 0; column < 6; ++column)
         QCOMPARE(alignment(column), int(Qt::AlignRight));
 }
 

@@ -49,6 +49,11 @@ QString FormatPlainApartFrom(double value, double apart);
 // are not finite.
 QString FormatDecibels(double ratio);
 
+// A figure already in dB, written as FormatDecibels writes one but without
+// the unit, for a column headed "[dB]": "12,3", "−0,37"; "∞" and "−∞" for
+// the infinities, empty for NaN.
+QString FormatDecibelFigure(double decibels);
+
 // A reflection coefficient: magnitude with three decimals and angle in
 // degrees with one, "0,953 ∠ 19,4°". A Γ whose magnitude reads 0,000 has
 // the angle 0,0°, whatever the signs of its zeros. Empty when not finite.

@@ -2,6 +2,7 @@
 #include "FrequencyChooser.h"
 
 #include "FrequencyPlot.h"
+#include "FrequencySmithCircles.h"
 #include "FrequencySmithCurves.h"
 #include "FrequencyTableModel.h"
 #include "NumberFormat.h"
@@ -136,11 +137,16 @@ int sizeColumns(QTableView& table, const FrequencyTableModel& model)
     };
     const QString frequency = longest(FrequencyTableModel::Frequency);
     fit(FrequencyTableModel::Frequency, sampled ? widestLike(frequency, metrics) : frequency);
-    const QString number =
-        QStringLiteral("-88") + QLocale::system().decimalPoint() + QStringLiteral("88E-888");
+    const QString point = QLocale::system().decimalPoint();
+    const QString number = QStringLiteral("-88") + point + QStringLiteral("88E-888");
     fit(FrequencyTableModel::RollettK, number);
     fit(FrequencyTableModel::Reactance, number);
     fit(FrequencyTableModel::MaxPower, number);
+    // The amplifier's figures at their widest but for the rare μ that needs
+    // more digits to differ from 1 (its tooltip has them all).
+    fit(FrequencyTableModel::Mu, QStringLiteral("−8") + point + QStringLiteral("888E+88"));
+    fit(FrequencyTableModel::MaximumGain,
+        QStringLiteral("−888") + point + QStringLiteral("8 (MAG)"));
     return total + wanted(FrequencyTableModel::Verdict, longest(FrequencyTableModel::Verdict));
 }
 
@@ -289,14 +295,24 @@ void FrequencyChooser::fillSmithChart()
                        : std::optional(static_cast<std::size_t>(selected.front().row())));
 }
 
-// Each curve's point at the selected row, where it has one; until the
-// curves are made, nothing.
+std::optional<SMatrix> FrequencyChooser::scatteringAt(std::size_t row) const
+{
+    if (!m_file || m_file->points.size() != m_rows.size() || row >= m_rows.size())
+        return std::nullopt;
+    return ScatteringAtPort2(*m_file, m_file->points[row], m_rows[row].conversion);
+}
+
+// Each curve's point at the selected row, where it has one, and the row's
+// circles; until the curves are made, nothing.
 void FrequencyChooser::markSmithChart(std::optional<std::size_t> row)
 {
     if (!m_smithFilled)
         return;
     std::vector<SmithPoint> marks;
+    std::vector<SmithCircle> circles;
     if (row) {
+        if (const std::optional<SMatrix> s = scatteringAt(*row))
+            circles = StabilitySmithCircles(*s, m_rows[*row].frequencyHz);
         for (const SmithCurve& curve : m_smith->curves()) {
             if (*row >= curve.points.size())
                 continue;
@@ -308,6 +324,7 @@ void FrequencyChooser::markSmithChart(std::optional<std::size_t> row)
         }
     }
     m_smith->setPoints(std::move(marks));
+    m_smith->setCircles(std::move(circles));
 }
 
 void FrequencyChooser::onUseClicked()

@@ -2,6 +2,7 @@
 #include "FrequencyTableModel.h"
 
 #include "FrequencyFormat.h"
+#include "NumberFormat.h"
 #include "ResultFormat.h"
 
 #include <QLocale>
@@ -42,6 +43,44 @@ QString verdictText(const FrequencyAnalysis& row)
         return QStringLiteral("Fuori dal campo dei numeri");
     }
     return {};
+}
+
+QString gainName(GainKind kind)
+{
+    return kind == GainKind::MaximumAvailable ? QStringLiteral("MAG") : QStringLiteral("MSG");
+}
+
+// "12,3 (MAG)", "15,1 (MSG)"; "∞ (MSG)" without feedback.
+QString gainText(const AmplifierFigures& amplifier)
+{
+    return QStringLiteral("%1 (%2)").arg(FormatDecibelFigure(amplifier.gainDecibels),
+                                         gainName(amplifier.gainKind));
+}
+
+QString gainExact(const AmplifierFigures& amplifier)
+{
+    const QString kind = amplifier.gainKind == GainKind::MaximumAvailable
+                             ? QStringLiteral("MAG, guadagno massimo disponibile")
+                             : QStringLiteral("MSG, guadagno massimo stabile");
+    if (std::isinf(amplifier.gainDecibels))
+        return amplifier.gainDecibels > 0
+                   ? QStringLiteral("Infinito (%1): S12 = 0").arg(kind)
+                   : QStringLiteral("Nessun guadagno (%1): S21 = 0").arg(kind);
+    return QStringLiteral("%1 (%2)").arg(ExactFigure(amplifier.gainDecibels, "dB"), kind);
+}
+
+// Where μ is 1, whether it is above or below is the point.
+QString muText(double mu)
+{
+    return FormatPlainApartFrom(mu, 1.0);
+}
+
+QString muExact(double mu)
+{
+    if (std::isinf(mu))
+        return mu > 0 ? QStringLiteral("Infinito: S12·S21 = 0 e S22 = Δ·conj(S11)")
+                      : QStringLiteral("Meno infinito: S12·S21 = 0 e S22 = Δ·conj(S11)");
+    return ShortestRoundTrip(mu);
 }
 
 // Numbers right, so their digits line up; the verdict reads from the left.
@@ -112,6 +151,10 @@ QString FrequencyTableModel::text(const FrequencyAnalysis& row, int column) cons
         return optimum.verdict == OptimumVerdict::Bounded
                    ? fromStd(FormatResult(optimum.maxPower, m_decimalPoint))
                    : QString();
+    case Mu:
+        return row.amplifier.known ? muText(row.amplifier.mu) : QString();
+    case MaximumGain:
+        return row.amplifier.known ? gainText(row.amplifier) : QString();
     default:
         return {};
     }
@@ -126,6 +169,12 @@ QString FrequencyTableModel::toolTip(const FrequencyAnalysis& row, int column) c
     if (column == RollettK && row.conversion.verdict == ZVerdict::Available &&
         !row.optimum.hasRollettK && row.optimum.verdict != OptimumVerdict::OutOfRange)
         return QStringLiteral("K non è definito: z12·z21 = 0");
+    if (row.conversion.verdict != ZVerdict::Available || !row.amplifier.known)
+        return {};
+    if (column == Mu)
+        return muExact(row.amplifier.mu);
+    if (column == MaximumGain)
+        return gainExact(row.amplifier);
     return {};
 }
 
@@ -138,7 +187,8 @@ QVariant FrequencyTableModel::data(const QModelIndex& index, int role) const
     case Qt::DisplayRole:
     case Qt::AccessibleTextRole:
         return text(row, index.column());
-    case Qt::ToolTipRole: {
+    case Qt::ToolTipRole:
+    case Qt::AccessibleDescriptionRole: { // a screen reader's exact figure too
         const QString tip = toolTip(row, index.column());
         return tip.isEmpty() ? QVariant() : QVariant(tip);
     }
@@ -169,6 +219,10 @@ QVariant FrequencyTableModel::headerData(int section, Qt::Orientation orientatio
         return QStringLiteral("X* [Ω]");
     case MaxPower:
         return QStringLiteral("Pmax [W]");
+    case Mu:
+        return QStringLiteral("μ");
+    case MaximumGain:
+        return QStringLiteral("MAG/MSG [dB]");
     case Verdict:
         return QStringLiteral("Esito");
     default:

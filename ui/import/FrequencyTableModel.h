@@ -17,7 +17,19 @@ class FrequencyTableModel final : public QAbstractTableModel
     Q_OBJECT
 
 public:
-    enum Column : int { Frequency, RollettK, Reactance, MaxPower, Verdict, ColumnCount };
+    // The columns in order: the optimum's, then the amplifier's (μ and MAG
+    // or MSG at port 2's reference), then the verdict, which takes the room
+    // left.
+    enum Column : int {
+        Frequency,
+        RollettK,
+        Reactance,
+        MaxPower,
+        Mu,
+        MaximumGain,
+        Verdict,
+        ColumnCount
+    };
 
     // rows must outlive the model.
     explicit FrequencyTableModel(const std::vector<FrequencyAnalysis>& rows,
