@@ -1,12 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "FrequencyChooser.h"
+#include "Analysis.h"
+#include "CircuitState.h"
 #include "FrequencyPlot.h"
+#include "FrequencySmithCircles.h"
 #include "FrequencySmithCurves.h"
 #include "FrequencyTableModel.h"
 #include "LocaleGuard.h"
+#include "NumberFormat.h"
 #include "SmithChart.h"
 #include "SmithGeometry.h"
 #include "TouchstoneFile.h"
+#include "TwoPortFields.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -25,10 +30,12 @@
 #include <QStyle>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <map>
 #include <memory>
+#include <numbers>
 #include <random>
 #include <set>
 
@@ -147,6 +154,10 @@ private slots:
     void sampled_frequency_column_fits_every_rows_text();
     void a_million_rows_open_on_the_first_with_z_and_mark_it();
     void smith_curves_refer_s11_to_the_chart_s_reference();
+    void amplifier_columns_of_the_sample_file();
+    void mu_is_drawn_beside_k_on_its_axis();
+    void stability_circles_follow_the_selection();
+    void a_straight_stability_boundary_is_a_huge_circle_on_its_line();
 
 private:
     struct Drawn
@@ -164,6 +175,8 @@ private:
 
     FrequencyChooser& open(std::vector<FrequencyAnalysis> rows, double e = 1.0,
                            bool eFromBox = true);
+    // The chooser of a file in docs/, as the import opens it.
+    FrequencyChooser& openSample(const char* name);
     int currentRow() const { return m_dialog->table()->currentIndex().row(); }
     QList<int> selectedRows() const
     {
@@ -187,6 +200,7 @@ private:
     }
 
     std::vector<FrequencyAnalysis> m_rows;
+    TouchstoneTwoPort m_file;
     std::unique_ptr<FrequencyChooser> m_dialog;
 };
 
@@ -197,6 +211,19 @@ FrequencyChooser& FrequencyChooserTest::open(std::vector<FrequencyAnalysis> rows
     m_rows = std::move(rows); // the dialog reads them while it lives
     m_dialog = std::make_unique<FrequencyChooser>(m_rows, e, eFromBox,
                                                   QStringLiteral("amplificatore.s2p"));
+    m_dialog->show();
+    if (!QTest::qWaitForWindowExposed(m_dialog.get()))
+        qWarning("the chooser was not exposed");
+    return *m_dialog;
+}
+
+FrequencyChooser& FrequencyChooserTest::openSample(const char* name)
+{
+    m_dialog.reset();
+    m_file = ReadTouchstoneFile(std::string(TREVALO1_DOCS) + "/" + name, 1ull << 30);
+    m_rows = AnalyzeFrequencies(m_file, 1.0);
+    m_dialog =
+        std::make_unique<FrequencyChooser>(m_rows, 1.0, true, QString::fromLatin1(name), &m_file);
     m_dialog->show();
     if (!QTest::qWaitForWindowExposed(m_dialog.get()))
         qWarning("the chooser was not exposed");
@@ -853,6 +880,203 @@ void FrequencyChooserTest::smith_curves_refer_s11_to_the_chart_s_reference()
     FrequencyChooser& dialog = open(rows);
     QCOMPARE(dialog.smithChart()->reference(), 50.0);
     QCOMPARE(dialog.smithChart()->curves().size(), std::size_t{1});
+}
+
+namespace {
+
+// An exact figure as the tooltips write it ("12.345 dB (MAG, ...)": the number first).
+double leadingNumber(const QString& text)
+{
+    const std::string ascii = text.toStdString();
+    double value = std::numeric_limits<double>::quiet_NaN();
+    std::from_chars(ascii.data(), ascii.data() + ascii.size(), value);
+    return value;
+}
+
+// What port 1 shows with port 2 on gammaL, and port 2 with port 1 on gammaS.
+std::complex<double> inputReflection(const TouchstonePoint& p, std::complex<double> gammaL)
+{
+    const auto& s = p.values;
+    return s[0] + s[1] * s[2] * gammaL / (1.0 - s[3] * gammaL);
+}
+
+std::complex<double> outputReflection(const TouchstonePoint& p, std::complex<double> gammaS)
+{
+    const auto& s = p.values;
+    return s[3] + s[1] * s[2] * gammaS / (1.0 - s[0] * gammaS);
+}
+
+} // namespace
+
+// docs/amplificatore.s2p on 50 Ω both sides: μ > 1 exactly where K > 1 and
+// |Δ| < 1; MSG is |S21| / |S12| as the file writes them; MAG is what the
+// window's own analysis delivers with the simultaneous match, P = E² / (4
+// Re ZS) · MAG; and the name follows the stability, which the file loses
+// above 2 GHz and regains above 16 GHz.
+void FrequencyChooserTest::amplifier_columns_of_the_sample_file()
+{
+    FrequencyChooser& dialog = openSample("amplificatore.s2p");
+    const QAbstractItemModel& model = *dialog.table()->model();
+    QCOMPARE(model.rowCount(), 36);
+    QString names;
+    for (int row = 0; row < model.rowCount(); ++row) {
+        const TouchstonePoint& point = m_file.points[static_cast<std::size_t>(row)];
+        const auto& s = point.values;
+        const double k = m_rows[static_cast<std::size_t>(row)].optimum.rollettK;
+        const bool stable = k > 1.0 && std::abs(s[0] * s[3] - s[1] * s[2]) < 1.0;
+        const QModelIndex muCell = model.index(row, FrequencyTableModel::Mu);
+        const double mu = leadingNumber(muCell.data(Qt::ToolTipRole).toString());
+        QVERIFY2((mu > 1.0) == stable, qPrintable(muCell.data().toString()));
+        QVERIFY(std::abs(mu - 1.0) > 1e-3); // no row of the file sits on the edge
+        const QModelIndex gainCell = model.index(row, FrequencyTableModel::MaximumGain);
+        const QString gain = gainCell.data().toString();
+        const QString name = stable ? QStringLiteral(" (MAG)") : QStringLiteral(" (MSG)");
+        names += stable ? u'A' : u'S';
+        const double db = leadingNumber(gainCell.data(Qt::ToolTipRole).toString());
+        QCOMPARE(gain, FormatDecibelFigure(db) + name);
+        if (!stable) {
+            QVERIFY(std::abs(db - 10.0 * std::log10(std::abs(s[2]) / std::abs(s[1]))) < 1e-12);
+            continue;
+        }
+        // The match as the core finds it, its power from the analysis.
+        const std::optional<ConjugateMatch> match =
+            SimultaneousMatch({s[0], s[1], s[2], s[3]}, StabilityOf({s[0], s[1], s[2], s[3]}));
+        QVERIFY(match);
+        const auto impedance = [](std::complex<double> g) { return 50.0 * (1.0 + g) / (1.0 - g); };
+        const std::complex<double> zs = impedance(match->gammaS);
+        const std::complex<double> zl = impedance(match->gammaL);
+        CircuitState state;
+        SetTwoPort(state, {1.0, m_rows[static_cast<std::size_t>(row)].conversion.z});
+        state.ReZe = zs.real();
+        state.ImZe = zs.imag();
+        state.ReZL = zl.real();
+        state.ImZL = zl.imag();
+        AnalyzeCircuit(state);
+        ComputeLoadPower(state);
+        const double mag = 10.0 * std::log10(state.P * 4.0 * zs.real());
+        QVERIFY2(std::abs(db - mag) < 1e-9, qPrintable(QStringLiteral("%1 %2").arg(db).arg(mag)));
+    }
+    QCOMPARE(names, QString(4, u'A') + QString(28, u'S') + QString(4, u'A'));
+}
+
+// μ on K's axis, which grows to hold it, and the line at 1 that both share.
+void FrequencyChooserTest::mu_is_drawn_beside_k_on_its_axis()
+{
+    std::vector<FrequencyAnalysis> rows;
+    for (int i = 0; i < 5; ++i) {
+        FrequencyAnalysis row = withZ(1e9 * (i + 1), OptimumVerdict::Bounded, 1.5);
+        row.amplifier = {i != 2, GainKind::MaximumAvailable, i == 4 ? 6.0 : 1.2, 10.0};
+        rows.push_back(row);
+    }
+    rows.push_back(withoutZ(6e9));
+    const FrequencyPlot& plot = *open(rows).plot();
+    QCOMPARE(plot.muPointCount(), 4);
+    QAbstractAxis* kAxis = nullptr;
+    QList<QAbstractAxis*> muAxes;
+    QStringList names;
+    for (QAbstractSeries* series : plot.chart()->series()) {
+        if (!names.contains(series->name()))
+            names << series->name();
+        if (series->name() == u"K")
+            kAxis = series->attachedAxes().back();
+        if (series->name() == u"μ")
+            muAxes << series->attachedAxes();
+    }
+    QCOMPARE(names, (QStringList{"Pmax", "K", "μ", "K = 1", "Frequenza scelta"}));
+    QVERIFY(kAxis && muAxes.contains(kAxis));
+    QCOMPARE(kAxis->titleText(), QStringLiteral("K, μ"));
+    const auto* axis = qobject_cast<QValueAxis*>(kAxis);
+    QVERIFY(axis && axis->min() <= 1.0 && axis->max() >= 6.0);
+}
+
+// On the Smith tab, the circles of the selected frequency: at 4 GHz, where
+// the sample file is potentially unstable, each circle is where |Γin| = 1
+// (the load's) or |Γout| = 1 (the source's), the textbook's formulas give
+// its centre and radius, and its shaded side is the unstable one. They
+// follow the selection, and go with it.
+void FrequencyChooserTest::stability_circles_follow_the_selection()
+{
+    FrequencyChooser& dialog = openSample("amplificatore.s2p");
+    SmithChart& chart = *dialog.smithChart();
+    const auto circlesAt = [&chart](double hz) {
+        for (const SmithCircle& circle : chart.circles())
+            if (circle.parameterValue != hz)
+                return false;
+        return chart.circles().size() == 2;
+    };
+    QVERIFY(circlesAt(0.5e9));
+    const QModelIndex at4 = dialog.table()->model()->index(7, 0);
+    dialog.table()->selectionModel()->setCurrentIndex(at4, QItemSelectionModel::ClearAndSelect |
+                                                               QItemSelectionModel::Rows);
+    QVERIFY(circlesAt(4e9));
+
+    const TouchstonePoint& point = m_file.points[7];
+    const auto& s = point.values;
+    const std::complex<double> delta = s[0] * s[3] - s[1] * s[2];
+    const QStringList words = chart.accessibleDescription().split(u'\n');
+    for (const bool load : {true, false}) {
+        const SmithCircle& circle = chart.circles()[load ? 0 : 1];
+        const std::complex<double> own = load ? s[3] : s[0];
+        const std::complex<double> other = load ? s[0] : s[3];
+        const double a = std::norm(own) - std::norm(delta);
+        const std::complex<double> centre = std::conj(own - delta * std::conj(other)) / a;
+        const double radius = std::abs(s[1] * s[2]) / std::abs(a);
+        QVERIFY(std::abs(circle.centre - centre) < 1e-12 * std::abs(centre));
+        QVERIFY(std::abs(circle.radius - radius) < 1e-12 * radius);
+        const auto reflection = [&](std::complex<double> gamma) {
+            return std::abs(load ? inputReflection(point, gamma) : outputReflection(point, gamma));
+        };
+        const bool insideUnstable = circle.shade == SmithShade::Inside;
+        for (int k = 0; k < 8; ++k) {
+            const std::complex<double> towards = std::polar(1.0, k * std::numbers::pi / 4);
+            const std::complex<double> on = circle.centre + circle.radius * towards;
+            QVERIFY(std::abs(reflection(on) - 1.0) < 1e-9);
+            const std::complex<double> inside = circle.centre + 0.99 * circle.radius * towards;
+            const std::complex<double> outside = circle.centre + 1.01 * circle.radius * towards;
+            QCOMPARE(reflection(inside) > 1.0, insideUnstable);
+            QCOMPARE(reflection(outside) > 1.0, !insideUnstable);
+        }
+        // The centre and radius of the textbook, in words.
+        const QString said = QStringLiteral("%1 a 4 GHz: centro Γ = %2, raggio %3, stabile %4")
+                                 .arg(load ? QStringLiteral("stabilità del carico")
+                                           : QStringLiteral("stabilità della sorgente"),
+                                      FormatReflection(centre), FormatPlain(radius),
+                                      insideUnstable ? QStringLiteral("all'esterno")
+                                                     : QStringLiteral("all'interno"));
+        QVERIFY2(words.contains(said) ||
+                     words.contains(said + QStringLiteral(" (fuori dalla carta)")),
+                 qPrintable(said + u'\n' + words.join(u'\n')));
+    }
+    // The load's circle crosses the chart there: it is drawn.
+    QVERIFY(words.contains(QStringLiteral("stabilità del carico a 4 GHz: centro Γ = %1, raggio %2, "
+                                          "stabile all'esterno")
+                               .arg(FormatReflection(chart.circles()[0].centre),
+                                    FormatPlain(chart.circles()[0].radius))));
+
+    dialog.table()->clearSelection();
+    QVERIFY(chart.circles().empty());
+}
+
+// S11 = 0, S12 S21 = 0.5 and |S22| = |Δ| = 0.5: |Γin| = |ΓL| / |2 - ΓL|, which
+// is 1 on the line Re ΓL = 1 and below it left of the line. The circle that
+// stands for it lies on the line within the view and shades its right side.
+void FrequencyChooserTest::a_straight_stability_boundary_is_a_huge_circle_on_its_line()
+{
+    const SMatrix s{0.0, 0.5, 1.0, 0.5};
+    const std::vector<SmithCircle> circles = StabilitySmithCircles(s, 1e9);
+    QVERIFY(!circles.empty());
+    const SmithCircle& load = circles.front();
+    QCOMPARE(load.name, QStringLiteral("stabilità del carico"));
+    for (double y = -3.0; y <= 3.0; y += 0.5) {
+        const double distance =
+            std::abs(std::abs(std::complex<double>(1.0, y) - load.centre) - load.radius);
+        QVERIFY2(distance < 1e-5, qPrintable(QString::number(distance)));
+    }
+    QCOMPARE(load.shade, SmithShade::Outside);
+    QVERIFY(std::abs(std::complex<double>(1.01, 0.0) - load.centre) > load.radius);
+    QVERIFY(std::abs(std::complex<double>(0.99, 2.0) - load.centre) < load.radius);
+    QCOMPARE(load.words,
+             QStringLiteral("quasi una retta, stabile dal lato del centro della carta"));
 }
 
 QTEST_MAIN(FrequencyChooserTest)
