@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "AmplifierPower.h"
 
+#include "FiniteComplex.h"
+
 #include "Analysis.h"
 #include "ArithmeticFault.h"
 #include "CircuitState.h"
@@ -11,11 +13,6 @@
 namespace {
 
 using Complex = std::complex<double>;
-
-bool isFinite(Complex z)
-{
-    return std::isfinite(z.real()) && std::isfinite(z.imag());
-}
 
 void addSeries(TheveninSource& source, const Part& part, double frequencyHz)
 {
@@ -57,7 +54,7 @@ double AmplifierLoadPower(CircuitState& scratch, const TwoPort& twoPort, const I
     const TheveninSource source = InputThevenin(input, twoPort.e, frequencyHz);
     const Complex zl = PresentedLoad(load, frequencyHz);
     const double e = std::abs(source.voltage);
-    if (!isFinite(source.impedance) || !std::isfinite(e) || !isFinite(zl))
+    if (!IsFinite(source.impedance) || !std::isfinite(e) || !IsFinite(zl))
         throw ArithmeticFault(FaultKind::OutOfRange);
     SetTwoPort(scratch, {e, twoPort.z});
     scratch.ReZe = source.impedance.real();

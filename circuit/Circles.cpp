@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Circles.h"
 
+#include "FiniteComplex.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -11,15 +13,10 @@ using Complex = std::complex<double>;
 
 constexpr double kEpsilon = std::numeric_limits<double>::epsilon();
 
-bool isFinite(Complex z)
-{
-    return std::isfinite(z.real()) && std::isfinite(z.imag());
-}
-
 GammaBoundary circle(Complex centre, double radius)
 {
     GammaBoundary b;
-    if (!isFinite(centre) || !std::isfinite(radius))
+    if (!IsFinite(centre) || !std::isfinite(radius))
         return b;
     b.shape = BoundaryShape::Circle;
     b.centre = centre;

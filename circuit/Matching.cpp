@@ -22,26 +22,6 @@ double angularFrequency(double frequencyHz)
     return 2.0 * std::numbers::pi * frequencyHz;
 }
 
-// A series reactance X at omega: L = X / omega, C = -1 / (omega X).
-Part seriesPart(double reactance, double omega)
-{
-    if (reactance > 0.0)
-        return {PartKind::Inductor, reactance / omega};
-    if (reactance < 0.0)
-        return {PartKind::Capacitor, -1.0 / (omega * reactance)};
-    return {};
-}
-
-// A shunt susceptance B at omega: C = B / omega, L = -1 / (omega B).
-Part shuntPart(double susceptance, double omega)
-{
-    if (susceptance > 0.0)
-        return {PartKind::Capacitor, susceptance / omega};
-    if (susceptance < 0.0)
-        return {PartKind::Inductor, -1.0 / (omega * susceptance)};
-    return {};
-}
-
 // sqrt of a radicand formed with rounding: one that is within that rounding
 // of zero, on either side, is a double root, not two roots a hair apart or
 // the absence of one. Negative when there is no real root.
@@ -92,8 +72,8 @@ MatchingNetwork network(NetworkOrientation orientation, double x, double b, Comp
     n.orientation = orientation;
     n.seriesReactance = x;
     n.shuntSusceptance = b;
-    n.series = seriesPart(x, omega);
-    n.shunt = shuntPart(b, omega);
+    n.series = SeriesPartOf(x, omega);
+    n.shunt = ShuntPartOf(b, omega);
     if (orientation == NetworkOrientation::ShuntFirst) {
         const Complex afterSeries = r + Complex{0.0, x};
         n.path = {r, afterSeries, 1.0 / (1.0 / afterSeries + Complex{0.0, b})};
@@ -158,6 +138,26 @@ bool sameNetwork(const MatchingNetwork& a, const MatchingNetwork& b)
 
 } // namespace
 
+// L = X / omega, C = -1 / (omega X).
+Part SeriesPartOf(double reactance, double omega)
+{
+    if (reactance > 0.0)
+        return {PartKind::Inductor, reactance / omega};
+    if (reactance < 0.0)
+        return {PartKind::Capacitor, -1.0 / (omega * reactance)};
+    return {};
+}
+
+// C = B / omega, L = -1 / (omega B).
+Part ShuntPartOf(double susceptance, double omega)
+{
+    if (susceptance > 0.0)
+        return {PartKind::Capacitor, susceptance / omega};
+    if (susceptance < 0.0)
+        return {PartKind::Inductor, -1.0 / (omega * susceptance)};
+    return {};
+}
+
 bool IsRealizable(const Part& part)
 {
     return part.kind == PartKind::None || (part.value > 0.0 && std::isfinite(part.value));
@@ -191,7 +191,7 @@ MatchingDesign DesignMatching(const TwoPort& twoPort, double frequencyHz, double
         return design;
     }
 
-    design.generator = seriesPart(design.optimum.reactance, angularFrequency(frequencyHz));
+    design.generator = SeriesPartOf(design.optimum.reactance, angularFrequency(frequencyHz));
     design.networks = LNetworks(design.load, r0, frequencyHz);
     return design;
 }

@@ -93,6 +93,11 @@ struct PartSet
 
 PartSet PartsOf(const MatchingDesign& design, const MatchingNetwork& network);
 
+// The part of a series reactance X (ohm) or a shunt susceptance B (siemens)
+// at the angular frequency omega: an inductor, a capacitor, or none for 0.
+Part SeriesPartOf(double reactance, double omega);
+Part ShuntPartOf(double susceptance, double omega);
+
 // The impedance of a series part, or the admittance of a shunt one, at f.
 std::complex<double> SeriesImpedance(const Part& part, double frequencyHz);
 std::complex<double> ShuntAdmittance(const Part& part, double frequencyHz);

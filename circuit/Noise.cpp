@@ -16,9 +16,9 @@ double factorOf(double decibels)
 
 bool AreValidNoiseParameters(const NoiseParameters& noise, double r0)
 {
-    return std::isfinite(noise.minimumFigureDecibels) && std::isfinite(noise.gammaOpt.real()) &&
+    return std::isfinite(noise.nfMinDb) && std::isfinite(noise.gammaOpt.real()) &&
            std::isfinite(noise.gammaOpt.imag()) && std::norm(noise.gammaOpt) < 1.0 &&
-           std::isfinite(noise.noiseResistance) && noise.noiseResistance >= 0.0 &&
+           std::isfinite(noise.rnOhm) && noise.rnOhm >= 0.0 &&
            std::isfinite(r0) && r0 > 0.0;
 }
 
@@ -30,9 +30,9 @@ std::optional<double> NoiseFigureDecibels(const NoiseParameters& noise, double r
     const double conductance = 1.0 - std::norm(gammaS);
     if (!(conductance > 0.0))
         return std::nullopt;
-    const double rn = noise.noiseResistance / r0;
+    const double rn = noise.rnOhm / r0;
     const double f =
-        factorOf(noise.minimumFigureDecibels) + 4.0 * rn * std::norm(gammaS - noise.gammaOpt) /
+        factorOf(noise.nfMinDb) + 4.0 * rn * std::norm(gammaS - noise.gammaOpt) /
                                                     (conductance * std::norm(1.0 + noise.gammaOpt));
     if (!std::isfinite(f))
         return std::nullopt;
@@ -43,12 +43,12 @@ GammaBoundary NoiseCircle(const NoiseParameters& noise, double r0, double figure
 {
     GammaBoundary b;
     if (!AreValidNoiseParameters(noise, r0) || !std::isfinite(figureDecibels) ||
-        !(noise.noiseResistance > 0.0))
+        !(noise.rnOhm > 0.0))
         return b;
-    const double excess = factorOf(figureDecibels) - factorOf(noise.minimumFigureDecibels);
+    const double excess = factorOf(figureDecibels) - factorOf(noise.nfMinDb);
     if (!(excess >= 0.0))
         return b;
-    const double rn = noise.noiseResistance / r0;
+    const double rn = noise.rnOhm / r0;
     const double n = excess / (4.0 * rn) * std::norm(1.0 + noise.gammaOpt);
     const double radius = std::sqrt(n * (n + 1.0 - std::norm(noise.gammaOpt))) / (n + 1.0);
     const Complex centre = noise.gammaOpt / (n + 1.0);

@@ -2,18 +2,13 @@
 #pragma once
 
 #include "Circles.h"
+#include "NoiseParameters.h"
 
 #include <complex>
 #include <optional>
 
-// The two-port's noise at one frequency, Γopt on the reference R0 that the
-// Γ of the routines below are on.
-struct NoiseParameters
-{
-    double minimumFigureDecibels = 0.0; // NFmin, dB
-    std::complex<double> gammaOpt;      // the source Γ of NFmin, |Γopt| < 1
-    double noiseResistance = 0.0;       // Rn, ohm, >= 0
-};
+// Γopt of NoiseParameters is on the reference R0 that the Γ of the
+// routines below are on.
 
 // Parameters that describe a noise: finite, |Γopt| < 1, Rn >= 0, and an
 // r0 positive and finite.

@@ -38,24 +38,6 @@ double snapped(double value, double scale)
     return std::fabs(value) <= kRounding * scale ? 0.0 : value;
 }
 
-Part seriesPart(double reactance, double omega)
-{
-    if (reactance > 0.0)
-        return {PartKind::Inductor, reactance / omega};
-    if (reactance < 0.0)
-        return {PartKind::Capacitor, -1.0 / (omega * reactance)};
-    return {};
-}
-
-Part shuntPart(double susceptance, double omega)
-{
-    if (susceptance > 0.0)
-        return {PartKind::Capacitor, susceptance / omega};
-    if (susceptance < 0.0)
-        return {PartKind::Inductor, -1.0 / (omega * susceptance)};
-    return {};
-}
-
 // One L section's two elements.
 struct Section
 {
@@ -115,8 +97,8 @@ ThreeElementNetwork finished(ThreeElementKind kind, std::array<double, 3> immitt
     n.virtualResistance = rv;
     for (std::size_t k = 0; k < 3; ++k)
         n.parts[k] = ElementPlacement(kind, k) == Placement::Series
-                         ? seriesPart(immittances[k], omega)
-                         : shuntPart(immittances[k], omega);
+                         ? SeriesPartOf(immittances[k], omega)
+                         : ShuntPartOf(immittances[k], omega);
     const Complex r{r0, 0.0};
     n.path[0] = r;
     for (std::size_t step = 1; step < 4; ++step) {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Scattering.h"
 
+#include "FiniteComplex.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -11,15 +13,10 @@ using Complex = std::complex<double>;
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
-bool isFinite(Complex z)
-{
-    return std::isfinite(z.real()) && std::isfinite(z.imag());
-}
-
 template <typename Matrix> bool allFinite(const Matrix& m)
 {
     for (const Complex& v : m)
-        if (!isFinite(v))
+        if (!IsFinite(v))
             return false;
     return true;
 }
@@ -77,7 +74,7 @@ std::optional<SMatrix> ScatteringOfZ(const ZMatrix& z, double r0)
         return std::nullopt;
     const Complex feedback = z[1] * z[2];
     const Complex d = (z[0] + r0) * (z[3] + r0) - feedback;
-    if (d == Complex(0.0, 0.0) || !isFinite(d))
+    if (d == Complex(0.0, 0.0) || !IsFinite(d))
         return std::nullopt;
     // One quotient, then products: the cheap way through a million frequencies.
     const Complex inverse = 1.0 / d;
@@ -94,7 +91,7 @@ std::optional<ZMatrix> ZOfScattering(const SMatrix& s, double r0)
         return std::nullopt;
     const Complex feedback = s[1] * s[2];
     const Complex d = (1.0 - s[0]) * (1.0 - s[3]) - feedback;
-    if (d == Complex(0.0, 0.0) || !isFinite(d))
+    if (d == Complex(0.0, 0.0) || !IsFinite(d))
         return std::nullopt;
     const ZMatrix z{r0 * (((1.0 + s[0]) * (1.0 - s[3]) + feedback) / d), r0 * (2.0 * s[1] / d),
                     r0 * (2.0 * s[2] / d), r0 * (((1.0 - s[0]) * (1.0 + s[3]) + feedback) / d)};

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "SmithDecimation.h"
 
+#include "FiniteComplex.h"
+
 #include "SmithGeometry.h"
 
 #include <cmath>
@@ -11,11 +13,6 @@
 namespace {
 
 using Complex = std::complex<double>;
-
-bool isFinite(Complex z)
-{
-    return std::isfinite(z.real()) && std::isfinite(z.imag());
-}
 
 // The pixel that holds v, as floor(v) for any v a view's pixel can have,
 // without a call to the library's floor for each of a million samples.
@@ -93,7 +90,7 @@ DecimatedSmithCurve DecimateSmithCurve(std::span<const std::complex<double>> gam
     Complex previous;
     for (std::size_t i = 0; i < gamma.size(); ++i) {
         const Complex g = gamma[i];
-        if (!isFinite(g)) {
+        if (!IsFinite(g)) {
             piece.end();
             hasPrevious = false;
             continue;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "SmithGeometry.h"
 
+#include "FiniteComplex.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -19,11 +21,6 @@ bool isInfinite(Complex z)
     return std::isinf(z.real()) || std::isinf(z.imag());
 }
 
-bool isFinite(Complex z)
-{
-    return std::isfinite(z.real()) && std::isfinite(z.imag());
-}
-
 bool goodReference(double r0)
 {
     return std::isfinite(r0) && r0 > 0.0;
@@ -40,13 +37,13 @@ std::optional<Complex> reflectionOfNormalized(Complex z)
 {
     if (isInfinite(z))
         return Complex(1.0, 0.0);
-    if (!isFinite(z))
+    if (!IsFinite(z))
         return std::nullopt;
     const Complex sum = z + 1.0;
     if (sum == Complex(0.0, 0.0))
         return std::nullopt;
     const Complex gamma = (z - 1.0) / sum;
-    if (!isFinite(gamma))
+    if (!IsFinite(gamma))
         return std::nullopt;
     return gamma;
 }
@@ -95,7 +92,7 @@ std::optional<SmithArc> constantResistanceArc(double r, double x0, double x1)
     arc.span = phi1 - phi0;
     arc.from = *from;
     arc.to = *to;
-    if (!isFinite(arc.centre) || !std::isfinite(arc.radius))
+    if (!IsFinite(arc.centre) || !std::isfinite(arc.radius))
         return std::nullopt;
     return arc;
 }
@@ -165,7 +162,7 @@ std::vector<SmithArc> clipStraight(const SmithArc& arc, const SmithCircleSide& k
 
 bool goodSide(const SmithCircleSide& side)
 {
-    return isFinite(side.centre) && std::isfinite(side.radius) && side.radius > 0.0;
+    return IsFinite(side.centre) && std::isfinite(side.radius) && side.radius > 0.0;
 }
 
 // Where the circle of arc meets the circle of keep, as the interval of the
@@ -241,10 +238,10 @@ std::optional<std::complex<double>> ReflectionOfImpedance(std::complex<double> z
 
 std::optional<std::complex<double>> ImpedanceOfReflection(std::complex<double> gamma, double r0)
 {
-    if (!goodReference(r0) || !isFinite(gamma) || gamma == Complex(1.0, 0.0))
+    if (!goodReference(r0) || !IsFinite(gamma) || gamma == Complex(1.0, 0.0))
         return std::nullopt;
     const Complex z = r0 * ((1.0 + gamma) / (1.0 - gamma));
-    if (!isFinite(z))
+    if (!IsFinite(z))
         return std::nullopt;
     return z;
 }
@@ -277,7 +274,7 @@ std::optional<SmithArc> SeriesReactanceArc(std::complex<double> z, double reacta
     const Complex zn = z / r0;
     if (isInfinite(zn))
         return pointArc(Complex(1.0, 0.0));
-    if (!isFinite(zn))
+    if (!IsFinite(zn))
         return std::nullopt;
     return constantResistanceArc(zn.real(), zn.imag(), (z.imag() + reactance) / r0);
 }
@@ -287,7 +284,7 @@ std::optional<SmithArc> ShuntSusceptanceArc(std::complex<double> z, double susce
     if (!goodReference(r0) || std::isnan(susceptance))
         return std::nullopt;
     const Complex zn = z / r0;
-    if (!isInfinite(zn) && !isFinite(zn))
+    if (!isInfinite(zn) && !IsFinite(zn))
         return std::nullopt;
     if (zn == Complex(0.0, 0.0))
         return pointArc(Complex(-1.0, 0.0));
@@ -363,7 +360,7 @@ std::vector<SmithArc> ClipArcToSide(const SmithArc& arc, const SmithCircleSide& 
 std::vector<SmithArc> ClipCircleToDisk(std::complex<double> centre, double radius,
                                        double viewRadius)
 {
-    if (!isFinite(centre) || !std::isfinite(radius) || !(radius >= 0.0))
+    if (!IsFinite(centre) || !std::isfinite(radius) || !(radius >= 0.0))
         return {};
     return ClipArcToDisk(WholeCircle(centre, radius), viewRadius);
 }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "TwoPortConversion.h"
 
+#include "FiniteComplex.h"
+
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
@@ -18,14 +20,9 @@ using Matrix = std::array<Complex, 4>;
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
-bool isFinite(Complex v)
-{
-    return std::isfinite(v.real()) && std::isfinite(v.imag());
-}
-
 bool allFinite(const Matrix& m)
 {
-    return std::all_of(m.begin(), m.end(), isFinite);
+    return std::all_of(m.begin(), m.end(), IsFinite);
 }
 
 // The z of the values, each quotient by the determinant or pivot d taken as

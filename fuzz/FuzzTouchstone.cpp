@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzzes the Touchstone reader with any bytes as a file's text: it either refuses them,
-// naming a line the text has, or gives a two-port with finite values, frequencies in order
-// and no more memory than its bound; the same text with CRLF line ends reads the same; and
-// the text cut into pieces at every line, or at every other line, read by one thread or by
-// several, reads to the same bits or the same refusal as in one piece.
+// naming a line the text has, or gives a two-port with finite values, frequencies in order,
+// noise parameters within their ranges and no more memory than its bound; the same text
+// with CRLF line ends reads the same; and the text cut into pieces at every line, or at
+// every other line, read by one thread or by several, reads to the same bits or the same
+// refusal as in one piece.
 
 #include "TouchstoneFile.h"
 #include "TouchstoneParser.h"
@@ -110,6 +111,16 @@ void checkAccepted(const TouchstoneTwoPort& t, std::string_view text)
         for (const std::complex<double>& v : p.values)
             require(finite(v), "values are finite");
     }
+    double lastNoise = -1.0;
+    for (const TouchstoneNoisePoint& p : t.noise) {
+        require(std::isfinite(p.frequencyHz) && p.frequencyHz > lastNoise,
+                "noise frequencies are finite and increase");
+        lastNoise = p.frequencyHz;
+        const NoiseParameters& n = p.parameters;
+        require(n.nfMinDb >= 0.0 && std::isfinite(n.nfMinDb), "NFmin is finite, not negative");
+        require(finite(n.gammaOpt) && std::abs(n.gammaOpt) < 1.0 + 1e-15, "|Γopt| is below 1");
+        require(n.rnOhm >= 0.0 && std::isfinite(n.rnOhm), "Rn is finite, not negative");
+    }
 }
 
 void checkRefused(const TouchstoneError& e, std::string_view text)
@@ -125,13 +136,23 @@ bool sameTwoPort(const TouchstoneTwoPort& a, const TouchstoneTwoPort& b)
 {
     if (a.version != b.version || a.parameter != b.parameter || a.format != b.format ||
         a.frequencyUnitHz != b.frequencyUnitHz || a.referenceOhm != b.referenceOhm ||
-        a.significantDigits != b.significantDigits || a.noiseDataSkipped != b.noiseDataSkipped ||
-        a.points.size() != b.points.size())
+        a.significantDigits != b.significantDigits || a.points.size() != b.points.size() ||
+        a.noise.size() != b.noise.size())
         return false;
     for (std::size_t i = 0; i < a.points.size(); ++i) {
         if (std::memcmp(&a.points[i].frequencyHz, &b.points[i].frequencyHz, sizeof(double)) != 0 ||
             std::memcmp(a.points[i].values.data(), b.points[i].values.data(),
                         sizeof a.points[i].values) != 0)
+            return false;
+    }
+    for (std::size_t i = 0; i < a.noise.size(); ++i) {
+        const TouchstoneNoisePoint& m = a.noise[i];
+        const TouchstoneNoisePoint& n = b.noise[i];
+        if (std::memcmp(&m.frequencyHz, &n.frequencyHz, sizeof(double)) != 0 ||
+            std::memcmp(&m.parameters.nfMinDb, &n.parameters.nfMinDb, sizeof(double)) != 0 ||
+            std::memcmp(&m.parameters.gammaOpt, &n.parameters.gammaOpt,
+                        sizeof m.parameters.gammaOpt) != 0 ||
+            std::memcmp(&m.parameters.rnOhm, &n.parameters.rnOhm, sizeof(double)) != 0)
             return false;
     }
     return true;

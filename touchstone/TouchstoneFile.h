@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "NoiseParameters.h"
+
 #include <array>
 #include <atomic>
 #include <complex>
@@ -31,6 +33,18 @@ struct TouchstonePoint
     std::array<std::complex<double>, 4> values{};
 };
 
+// Γopt referenced to port 1's resistance; Rn in ohm (version 1's rn
+// scaled by R).
+struct TouchstoneNoisePoint
+{
+    double frequencyHz = 0.0;
+    NoiseParameters parameters;
+};
+
+// The numbers of a noise row: the frequency, NFmin, |Γopt|, the angle of
+// Γopt in degrees and Rn.
+constexpr std::uint64_t kTouchstoneNoiseRowNumbers = 5;
+
 struct TouchstoneTwoPort
 {
     TouchstoneVersion version = TouchstoneVersion::V1;
@@ -45,8 +59,9 @@ struct TouchstoneTwoPort
     // The most significant digits that any number of the network data
     // carries (frequencies left out): how precise the file is.
     int significantDigits = 0;
-    // Noise parameters followed the network data and were passed over.
-    bool noiseDataSkipped = false;
+    // The noise parameters that followed the network data, in file order;
+    // frequencies increase. Empty when the file has none.
+    std::vector<TouchstoneNoisePoint> noise;
 };
 
 // Why a file is refused. line is 1-based (0: the file as a whole); word is
@@ -58,12 +73,14 @@ enum class TouchstoneProblem : std::uint8_t {
     Empty,                  // no network data: nothing, or only comments and blanks
     NotTwoPort,             // found = ports, by the extension or [Number of Ports]
     ValueMissing,           // a row with fewer numbers than expected
-    ValueExtra,             // a row with more numbers than expected
+    ValueExtra,             // a row with more numbers than expected (expected: 9, 7 or,
+                            // for a noise row, kTouchstoneNoiseRowNumbers)
     NotANumber,             // word: a word among the numbers
     BadReference,           // word: a reference that is not positive and finite
     UnknownOption,          // word: an option-line word that is none of the known ones
     FrequencyNotIncreasing, // word: the frequency that does not exceed the one before
-    FrequencyCountMismatch, // expected: [Number of Frequencies], found: the rows
+    FrequencyCountMismatch, // keyword: [Number of Frequencies] or [Number of Noise
+                            // Frequencies], expected: its count, found: the rows
     MissingDataOrder,       // a version 2 two-port without [Two-Port Data Order]
     MissingKeyword,         // keyword: a keyword version 2 requires
     BadKeywordValue,        // keyword, word: a value the keyword does not take
@@ -72,6 +89,10 @@ enum class TouchstoneProblem : std::uint8_t {
     UnsupportedVersion,     // word: the value of [Version]
     MissingEnd,             // a version 2 file without [End]
     TooLarge,               // expected: bytes reading may need, found: bytes available
+    BadNoiseFigure,         // word: an NFmin below 0 dB
+    BadNoiseReflection,     // word: a |Γopt| that is not from 0 to below 1
+    BadNoiseResistance,     // word: a negative Rn
+    EmptyNoiseData,         // expected: [Number of Noise Frequencies]; line: [Noise Data]'s
 };
 
 class TouchstoneError : public std::exception

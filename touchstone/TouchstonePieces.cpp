@@ -3,6 +3,8 @@
 
 #include "TouchstoneFile.h"
 
+#include "AsciiChars.h"
+
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
 
@@ -18,16 +20,6 @@ constexpr std::size_t kCancelEvery = 64 * 1024;
 bool isBreak(char c)
 {
     return c == '\n' || c == '\r';
-}
-
-bool isBlank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\v' || c == '\f';
-}
-
-bool startsNumber(char c)
-{
-    return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
 }
 
 // Where the parser begins a line: after LF, after CRLF, after a CR alone.
@@ -137,11 +129,11 @@ TouchstoneTextCheck CheckPieces(std::string_view text, const std::vector<std::si
         std::size_t rows = 0;
         std::size_t i = begin;
         while (i < end) {
-            while (i < end && isBlank(text[i]))
+            while (i < end && IsBlank(text[i]))
                 ++i;
             if (i == end)
                 break;
-            if (startsNumber(text[i]))
+            if (StartsNumber(text[i]))
                 ++rows;
             if (loneCarriageReturn) {
                 while (i < end && !isBreak(text[i]))

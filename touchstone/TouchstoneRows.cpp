@@ -3,6 +3,9 @@
 
 #include "TouchstoneTokens.h"
 
+#include "AsciiChars.h"
+#include "FiniteComplex.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -12,25 +15,10 @@ namespace {
 
 constexpr std::size_t kMostNumbers = 9;
 
-bool isBlank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\v' || c == '\f';
-}
-
-bool isDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
 // What may follow a number in its line: a blank, a comment, the line's end.
 bool endsToken(char c)
 {
-    return isBlank(c) || c == '!' || c == '\n' || c == '\r';
-}
-
-bool isFinite(std::complex<double> v)
-{
-    return std::isfinite(v.real()) && std::isfinite(v.imag());
+    return IsBlank(c) || c == '!' || c == '\n' || c == '\r';
 }
 
 // The number at p as ParseTouchstoneNumber reads the token it begins, where
@@ -45,7 +33,7 @@ const char* readNumber(const char* p, const char* end, double& value)
     const char* first = body;
     if (body == p && *first == '-')
         ++first; // a sign after '+' is none
-    if (first == end || !(isDigit(*first) || *first == '.'))
+    if (first == end || !(IsDigit(*first) || *first == '.'))
         return nullptr;
     const auto [stop, ec] = std::from_chars(body, end, value, std::chars_format::general);
     if (ec != std::errc{} || !std::isfinite(value))
@@ -61,7 +49,7 @@ const char* readNumber(const char* p, const char* end, double& value)
 int significantDigitsOver(std::string_view token, int most)
 {
     std::size_t exponent = token.size();
-    while (exponent > 0 && isDigit(token[exponent - 1]))
+    while (exponent > 0 && IsDigit(token[exponent - 1]))
         --exponent;
     if (exponent > 0 && (token[exponent - 1] == '+' || token[exponent - 1] == '-'))
         --exponent;
@@ -169,7 +157,7 @@ TouchstonePlainRows ReadPlainRows(std::string_view text, std::size_t begin, std:
     while (p < stop) {
         std::size_t count = 0;
         for (;;) {
-            while (p < textEnd && isBlank(*p))
+            while (p < textEnd && IsBlank(*p))
                 ++p;
             if (p == textEnd || *p == '\n' || *p == '\r')
                 break;
@@ -198,7 +186,7 @@ TouchstonePlainRows ReadPlainRows(std::string_view text, std::size_t begin, std:
                 return rows;
             const TouchstonePoint point = PointOfRow(format, numbers.data());
             if (!std::isfinite(point.frequencyHz) ||
-                !std::all_of(point.values.begin(), point.values.end(), isFinite))
+                !std::all_of(point.values.begin(), point.values.end(), IsFinite))
                 return rows;
             for (std::size_t i = 1; i < needed; ++i)
                 rows.significantDigits =

@@ -32,11 +32,11 @@ struct TouchstoneRowFormat
 TouchstonePoint PointOfRow(const TouchstoneRowFormat& format, const double* numbers);
 
 // The lines from begin on that hold a whole row each, or nothing (blank,
-// comment), read as the parser reads them between the header and the noise
+// comment), read as the grammar reads them between the header and the noise
 // data, up to the first line it would read otherwise: a keyword, an option
 // line, a row wrapped, short or long, a word, a frequency that goes back (or
 // repeats, in version 2), a value that is not finite. What those lines mean
-// in the file, and whether the first row follows the one before, the parser
+// in the file, and whether the first row follows the one before, the grammar
 // decides at the join.
 struct TouchstonePlainRows
 {

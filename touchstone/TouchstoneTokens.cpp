@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "TouchstoneTokens.h"
 
+#include "AsciiChars.h"
+
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -8,16 +10,6 @@
 #include <system_error>
 
 namespace {
-
-bool isDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
-char lower(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
 
 // The power of ten of a number's first significant digit, roughly: enough
 // to tell a value below the doubles from one above them.
@@ -76,7 +68,7 @@ std::optional<double> ParseTouchstoneNumber(std::string_view token)
         body.remove_prefix(1);
     // from_chars would also take "inf", "nan" and a second sign after '+'.
     const std::size_t first = !plus && !body.empty() && body.front() == '-' ? 1 : 0;
-    if (first >= body.size() || !(isDigit(body[first]) || body[first] == '.'))
+    if (first >= body.size() || !(IsDigit(body[first]) || body[first] == '.'))
         return std::nullopt;
     double value = 0.0;
     const char* const end = body.data() + body.size();
@@ -105,7 +97,7 @@ int CountSignificantDigits(std::string_view token)
     }
     int digits = 0;
     for (; i < token.size() && token[i] != 'e' && token[i] != 'E'; ++i)
-        digits += static_cast<int>(isDigit(token[i]));
+        digits += static_cast<int>(IsDigit(token[i]));
     return digits;
 }
 
@@ -113,7 +105,7 @@ std::optional<std::uint64_t> ParseTouchstoneCount(std::string_view token)
 {
     if (!token.empty() && token.front() == '+')
         token.remove_prefix(1);
-    if (token.empty() || !isDigit(token.front()))
+    if (token.empty() || !IsDigit(token.front()))
         return std::nullopt;
     std::uint64_t value = 0;
     const char* const end = token.data() + token.size();
@@ -128,7 +120,7 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b)
     if (a.size() != b.size())
         return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
-        if (lower(a[i]) != lower(b[i]))
+        if (LowerAscii(a[i]) != LowerAscii(b[i]))
             return false;
     }
     return true;
@@ -168,14 +160,14 @@ std::optional<std::uint64_t> PortsOfExtension(std::string_view fileName)
     if (dot == std::string_view::npos)
         return std::nullopt;
     const std::string_view extension = base.substr(dot + 1);
-    if (extension.size() < 3 || lower(extension.back()) != 'p' ||
-        std::string_view("syzhg").find(lower(extension.front())) == std::string_view::npos)
+    if (extension.size() < 3 || LowerAscii(extension.back()) != 'p' ||
+        std::string_view("syzhg").find(LowerAscii(extension.front())) == std::string_view::npos)
         return std::nullopt;
     const std::string_view digits = extension.substr(1, extension.size() - 2);
     std::uint64_t ports = 0;
     constexpr std::uint64_t most = std::numeric_limits<std::uint64_t>::max();
     for (const char c : digits) {
-        if (!isDigit(c))
+        if (!IsDigit(c))
             return std::nullopt;
         const auto digit = static_cast<std::uint64_t>(c - '0');
         ports = ports > (most - digit) / 10 ? most : ports * 10 + digit;

@@ -275,15 +275,15 @@ double admittanceNoiseFactor(const NoiseCase& c, Complex gammaS)
 {
     const Complex ys = 1.0 / ImpedanceOf(gammaS, c.r0);
     const Complex yopt = 1.0 / ImpedanceOf(c.noise.gammaOpt, c.r0);
-    return std::pow(10.0, c.noise.minimumFigureDecibels / 10) +
-           c.noise.noiseResistance / ys.real() * std::norm(ys - yopt);
+    return std::pow(10.0, c.noise.nfMinDb / 10) +
+           c.noise.rnOhm / ys.real() * std::norm(ys - yopt);
 }
 
 TEST_P(NoiseCircles, each_point_of_a_noise_circle_has_its_figure)
 {
     const NoiseCase& c = GetParam();
     for (const double above : {0.0, 0.25, 1.0, 3.0}) {
-        const double figure = c.noise.minimumFigureDecibels + above;
+        const double figure = c.noise.nfMinDb + above;
         const GammaBoundary b = NoiseCircle(c.noise, c.r0, figure);
         ASSERT_EQ(b.shape, BoundaryShape::Circle) << figure;
         EXPECT_LT(b.radius + std::abs(b.centre), 1.0); // a circle of passive sources
@@ -297,7 +297,7 @@ TEST_P(NoiseCircles, each_point_of_a_noise_circle_has_its_figure)
             EXPECT_NEAR(NoiseFigureDecibels(c.noise, c.r0, gamma).value(), figure, 1e-12);
         }
     }
-    EXPECT_EQ(NoiseCircle(c.noise, c.r0, c.noise.minimumFigureDecibels - 0.01).shape,
+    EXPECT_EQ(NoiseCircle(c.noise, c.r0, c.noise.nfMinDb - 0.01).shape,
               BoundaryShape::None);
 }
 

@@ -2,6 +2,8 @@
 #include "SmithGeometry.h"
 #include "OutputImpedance.h"
 
+#include "FiniteComplex.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -26,20 +28,15 @@ void expectNear(Complex actual, Complex expected, double tolerance = kClose)
     EXPECT_NEAR(actual.imag(), expected.imag(), tolerance) << "imaginary part";
 }
 
-bool isFinite(Complex z)
-{
-    return std::isfinite(z.real()) && std::isfinite(z.imag());
-}
-
 // Every field finite: what the painter may be given.
 void expectDrawable(const SmithArc& arc)
 {
-    EXPECT_TRUE(isFinite(arc.centre));
+    EXPECT_TRUE(IsFinite(arc.centre));
     EXPECT_TRUE(std::isfinite(arc.radius));
     EXPECT_TRUE(std::isfinite(arc.startAngle));
     EXPECT_TRUE(std::isfinite(arc.span));
-    EXPECT_TRUE(isFinite(arc.from));
-    EXPECT_TRUE(isFinite(arc.to));
+    EXPECT_TRUE(IsFinite(arc.from));
+    EXPECT_TRUE(IsFinite(arc.to));
 }
 
 // The arc's ends as its angles give them, against the ends it states.
@@ -108,7 +105,7 @@ TEST_P(ReflectionMapping, gives_the_hand_worked_gamma_and_maps_back)
         return;
     expectNear(*gamma, *c.gamma);
     const std::optional<Complex> back = ImpedanceOfReflection(*gamma, c.r0);
-    if (!isFinite(c.z)) {
+    if (!IsFinite(c.z)) {
         EXPECT_FALSE(back); // Γ = 1 has no finite impedance
         return;
     }

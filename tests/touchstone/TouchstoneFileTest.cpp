@@ -110,7 +110,7 @@ TEST_P(AcceptedFileTest, reads_the_two_port)
     EXPECT_EQ(t.format, c.format);
     EXPECT_EQ(t.frequencyUnitHz, c.unitHz);
     EXPECT_EQ(t.referenceOhm, c.referenceOhm);
-    EXPECT_EQ(t.noiseDataSkipped, c.noise);
+    EXPECT_EQ(!t.noise.empty(), c.noise);
     ASSERT_EQ(t.points.size(), c.points);
     EXPECT_DOUBLE_EQ(t.points.back().frequencyHz, c.lastHz);
     expectNear(t.points.back().values, c.last, c.name);
@@ -480,6 +480,67 @@ const std::vector<Refused> kRefusedFiles{
             T::FrequencyCountMismatch, 11, nullptr, 2, 1},
     Refused{"v1_noise_row_short", "a.s2p", kV1 + kTwoRows + "1 0.5 0.3 120\n", T::ValueMissing, 4,
             nullptr, 5, 4},
+    Refused{"v1_noise_row_long", "a.s2p",
+            kV1 + kTwoRows + "1 0.5 0.3 120 0.2\n1.5 0.5 0.3 120 0.2 0.1\n", T::ValueExtra, 5,
+            nullptr, 5, 6},
+    Refused{"v1_noise_row_short_in_the_block", "a.s2p",
+            kV1 + kTwoRows + "1 0.5 0.3 120 0.2\n1.5 0.5 0.3 120\n2 0.5 0.3 120 0.2\n",
+            T::ValueMissing, 5, nullptr, 5, 4},
+    Refused{"v1_noise_figure_negative", "a.s2p", kV1 + kTwoRows + "1 -0.5 0.3 120 0.2\n",
+            T::BadNoiseFigure, 4, "-0.5"},
+    Refused{"v1_noise_reflection_one", "a.s2p", kV1 + kTwoRows + "1 0.5 1 120 0.2\n",
+            T::BadNoiseReflection, 4, "1"},
+    Refused{"v1_noise_reflection_above_one", "a.s2p",
+            kV1 + kTwoRows + "1 0.5 0.3 120 0.2\n1.5 0.5 1.5 120 0.2\n", T::BadNoiseReflection, 5,
+            "1.5"},
+    Refused{"v1_noise_reflection_negative", "a.s2p", kV1 + kTwoRows + "1 0.5 -0.3 120 0.2\n",
+            T::BadNoiseReflection, 4, "-0.3"},
+    Refused{"v1_noise_resistance_negative", "a.s2p", kV1 + kTwoRows + "1 0.5 0.3 120 -0.2\n",
+            T::BadNoiseResistance, 4, "-0.2"},
+    Refused{"v1_noise_wrapped_row_its_value_s_line", "a.s2p",
+            kV1 + kTwoRows + "1 0.5 0.3\n120 -0.2\n", T::BadNoiseResistance, 5, "-0.2"},
+    Refused{"v1_noise_resistance_beyond_the_doubles", "a.s2p",
+            kV1 + kTwoRows + "1 0.5 0.3 120 1e307\n", T::NotANumber, 4, "1e307"},
+    Refused{"v1_noise_frequency_repeated", "a.s2p",
+            kV1 + kTwoRows + "1 0.5 0.3 120 0.2\n1 0.6 0.3 120 0.2\n", T::FrequencyNotIncreasing, 5,
+            "1"},
+    Refused{"v1_noise_frequency_falls", "a.s2p",
+            kV1 + kTwoRows + "1.5 0.5 0.3 120 0.2\n1.2 0.6 0.3 120 0.2\n",
+            T::FrequencyNotIncreasing, 5, "1.2"},
+    Refused{"v1_last_frequency_again_then_a_network_row", "a.s2p",
+            kV1 + kTwoRows + "2 0.5 0.3 120 0.2\n3 " + kOrder21 + "\n", T::ValueMissing, 4, nullptr,
+            9, 5},
+    Refused{"s1p_with_noise_rows", "a.s1p", kV1 + "1 0.5 0\n2 0.5 0\n1 0.5 0.3 120 0.2\n",
+            T::NotTwoPort, 0, nullptr, 2, 1},
+    Refused{"v2_one_port_with_noise_data", "a.ts",
+            "[Version] 2.0\n# GHz S RI R 50\n[Number of Ports] 1\n[Number of Noise "
+            "Frequencies] 1\n[Network Data]\n1 0.5 0\n[Noise Data]\n1 0.5 0.3 120 10\n[End]\n",
+            T::NotTwoPort, 3, nullptr, 2, 1},
+    Refused{"v2_noise_data_without_rows", "a.ts",
+            kV2Head +
+                "[Number of Frequencies] 1\n[Number of Noise Frequencies] 2\n[Network Data]\n1 " +
+                kOrder12 + "\n[Noise Data]\n! none\n[End]\n",
+            T::EmptyNoiseData, 9, nullptr, 2, 0},
+    Refused{"v2_noise_data_without_rows_nor_end", "a.ts",
+            kV2Head +
+                "[Number of Frequencies] 1\n[Number of Noise Frequencies] 2\n[Network Data]\n1 " +
+                kOrder12 + "\n[Noise Data]\n",
+            T::EmptyNoiseData, 9, nullptr, 2, 0},
+    Refused{"v2_noise_resistance_negative", "a.ts",
+            kV2Head +
+                "[Number of Frequencies] 1\n[Number of Noise Frequencies] 1\n[Network Data]\n1 " +
+                kOrder12 + "\n[Noise Data]\n1 0.5 0.3 120 -10\n[End]\n",
+            T::BadNoiseResistance, 10, "-10"},
+    Refused{"v2_noise_frequency_repeated", "a.ts",
+            kV2Head +
+                "[Number of Frequencies] 1\n[Number of Noise Frequencies] 2\n[Network Data]\n1 " +
+                kOrder12 + "\n[Noise Data]\n1 0.5 0.3 120 10\n1 0.5 0.3 120 10\n[End]\n",
+            T::FrequencyNotIncreasing, 11, "1"},
+    Refused{"v2_noise_row_long", "a.ts",
+            kV2Head +
+                "[Number of Frequencies] 1\n[Number of Noise Frequencies] 1\n[Network Data]\n1 " +
+                kOrder12 + "\n[Noise Data]\n1 0.5 0.3 120 10 0\n[End]\n",
+            T::ValueExtra, 10, nullptr, 5, 6},
     Refused{"information_block_left_open", "a.ts",
             kV2Head + "[Begin Information]\n[Manufacturer] x\n", T::MissingKeyword, 6}};
 
@@ -538,7 +599,7 @@ TEST(SignificantDigitsTest, counts_the_most_precise_network_number)
     EXPECT_EQ(digits("1 1.500 0 0.5 0 0.5 0 0.5 0\n"), 4);
     EXPECT_EQ(digits("1 -0.00120 0 0.5 0 0.5 0 0.5 0\n"), 3);
     EXPECT_EQ(digits("1 1.234567890123E-3 0 0.5 0 0.5 0 0.5 0\n"), 13);
-    EXPECT_EQ(digits("1 0.5 0 0.5 0 0.5 0 0.5 0\n1 0.5 0 0.5 0 0.5 0 0.5 0\n0.5 2.2345 1 1 1\n"),
+    EXPECT_EQ(digits("1 0.5 0 0.5 0 0.5 0 0.5 0\n1 0.5 0 0.5 0 0.5 0 0.5 0\n0.5 2.2345 0.5 1 1\n"),
               1); // noise data do not count
 }
 
@@ -729,7 +790,15 @@ void expectSame(const Outcome& whole, const Outcome& cut, const std::string& how
     EXPECT_EQ(a.frequencyUnitHz, b.frequencyUnitHz) << how;
     EXPECT_EQ(a.referenceOhm, b.referenceOhm) << how;
     EXPECT_EQ(a.significantDigits, b.significantDigits) << how;
-    EXPECT_EQ(a.noiseDataSkipped, b.noiseDataSkipped) << how;
+    ASSERT_EQ(a.noise.size(), b.noise.size()) << how;
+    for (std::size_t i = 0; i < a.noise.size(); ++i) {
+        const NoiseParameters& m = a.noise[i].parameters;
+        const NoiseParameters& n = b.noise[i].parameters;
+        EXPECT_TRUE(sameBits(a.noise[i].frequencyHz, b.noise[i].frequencyHz) &&
+                    sameBits(m.nfMinDb, n.nfMinDb) && sameBits(m.gammaOpt, n.gammaOpt) &&
+                    sameBits(m.rnOhm, n.rnOhm))
+            << how << " noise row " << i;
+    }
     EXPECT_EQ(a.points.capacity(), b.points.capacity()) << how;
     ASSERT_EQ(a.points.size(), b.points.size()) << how;
     for (std::size_t i = 0; i < a.points.size(); ++i) {
@@ -775,6 +844,10 @@ const std::vector<CutFile> kTrapFiles{
     {"v1_noise_row_of_nine_numbers", "a.s2p", kV1 + rows(1, 4) + rows(2, 3)},
     {"v1_noise_row_short", "a.s2p", kV1 + rows(1, 4) + "1 0.5 0.3\n"},
     {"v1_rows_after_noise", "a.s2p", kV1 + rows(1, 4) + "1 0.5 0.3 120 0.2\n" + rows(5, 6)},
+    {"v1_noise_from_the_last_network_frequency", "a.s2p",
+     kV1 + rows(1, 4) + "4 0.5 0.3 120 0.2\n5 0.6 0.31 130 0.25\n6 0.7 0.3 140 0.3\n"},
+    {"v1_noise_row_wrapped", "a.s2p",
+     kV1 + rows(1, 4) + "1 0.5 0.3\n  120 0.2\n2 0.6 0.31 130 0.25\n3 0.7\n0.3 140 0.3\n"},
     {"v1_repeated_frequencies", "a.s2p", kV1 + rows(1, 1) + rows(1, 2) + rows(2, 3) + rows(3, 3)},
     {"v1_wrapped_rows", "a.s2p",
      kV1 + rows(1, 2) + "3 0.11 -0.011 0.21 -0.021\n0.12 -0.012 0.22 -0.022\n" + rows(4, 5) +
@@ -824,7 +897,7 @@ const std::vector<CutFile> kTrapFiles{
     {"v2_noise_data", "a.ts",
      kV2Head + "[Number of Frequencies] 4\n[Number of Noise Frequencies] 3\n[Network Data]\n" +
          rows(1, 4, kOrder12) +
-         "[Noise Data]\n1 0.5 0.3 120 0.2\n2 0.6 0.31 130 0.25\n3 1 1 1 1\n[End]\n"},
+         "[Noise Data]\n1 0.5 0.3 120 0.2\n2 0.6 0.31 130 0.25\n3 1 0.5 1 1\n[End]\n"},
     {"v2_noise_count_short", "a.ts",
      kV2Head + "[Number of Frequencies] 4\n[Number of Noise Frequencies] 3\n[Network Data]\n" +
          rows(1, 4, kOrder12) + "[Noise Data]\n1 0.5 0.3 120 0.2\n[End]\n"},
@@ -930,7 +1003,7 @@ TEST(LargeFileTest, reads_the_same_on_one_thread_and_on_all)
         if (withFault) {
             EXPECT_EQ(std::get<TouchstoneError>(whole).problem, TouchstoneProblem::NotANumber);
         } else {
-            EXPECT_TRUE(std::get<TouchstoneTwoPort>(whole).noiseDataSkipped);
+            EXPECT_EQ(std::get<TouchstoneTwoPort>(whole).noise.size(), 2u);
         }
     }
 }

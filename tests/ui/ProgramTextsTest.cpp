@@ -1545,6 +1545,28 @@ void ProgramTextsTest::addImportMessageRows()
         {"too large", with(P::TooLarge, 0, "", "", 3200000000, 1500000000),
          "il file è troppo grande per la memoria: leggerlo può richiedere 3,2 GB, ma ne sono "
          "disponibili 1,5 GB."},
+        {"noise row short", with(P::ValueMissing, 30, "", "", 5, 4),
+         "Riga 30: manca un numero: attesi 5 numeri (la frequenza, NFmin, |Γopt|, l'angolo di "
+         "Γopt e Rn), trovati 4."},
+        {"noise row long", with(P::ValueExtra, 31, "", "", 5, 6),
+         "Riga 31: c'è un numero di troppo: attesi 5 numeri (la frequenza, NFmin, |Γopt|, "
+         "l'angolo di Γopt e Rn), trovati 6."},
+        {"noise count",
+         with(P::FrequencyCountMismatch, 12, "", "[Number of Noise Frequencies]", 4, 3),
+         "Riga 12: [Number of Noise Frequencies] annuncia 4 frequenze di rumore, ma [Noise Data] "
+         "ne contiene 3."},
+        {"noise figure negative", with(P::BadNoiseFigure, 32, "-0.5", "", 0, 0),
+         "Riga 32: la cifra di rumore minima NFmin «-0.5» dB è negativa; attesa una cifra di "
+         "rumore in dB non negativa."},
+        {"noise reflection", with(P::BadNoiseReflection, 33, "1.2", "", 0, 0),
+         "Riga 33: il modulo di Γopt «1.2» non è valido; atteso il modulo di un coefficiente di "
+         "riflessione, da 0 a meno di 1."},
+        {"noise resistance negative", with(P::BadNoiseResistance, 34, "-3", "", 0, 0),
+         "Riga 34: la resistenza equivalente di rumore Rn «-3» è negativa; attesa una "
+         "resistenza non negativa."},
+        {"noise data empty", with(P::EmptyNoiseData, 11, "", "[Noise Data]", 3, 0),
+         "Riga 11: [Noise Data] non contiene righe; attese le 3 righe dei parametri di rumore "
+         "annunciate da [Number of Noise Frequencies]."},
         {"a problem of no kind", with(static_cast<P>(200), 0, "", "", 0, 0),
          "il file non è un file Touchstone valido."},
     };

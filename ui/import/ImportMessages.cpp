@@ -27,6 +27,20 @@ QString numbersOfARow(std::uint64_t count)
         .arg(count > 0 ? (count - 1) / 2 : 0);
 }
 
+// What a row holds: a noise row's five numbers are no pairs.
+QString numbersExpected(std::uint64_t count)
+{
+    if (count == kTouchstoneNoiseRowNumbers)
+        return QStringLiteral("%1 numeri (la frequenza, NFmin, |Γopt|, l'angolo di Γopt e Rn)")
+            .arg(count);
+    return numbersOfARow(count);
+}
+
+bool isNoiseCount(const TouchstoneError& e)
+{
+    return e.keyword == "[Number of Noise Frequencies]";
+}
+
 QString problemText(const TouchstoneError& e)
 {
     switch (e.problem) {
@@ -44,11 +58,11 @@ QString problemText(const TouchstoneError& e)
             .arg(e.found);
     case TouchstoneProblem::ValueMissing:
         return QStringLiteral("manca un numero: attesi %1, trovati %2.")
-            .arg(numbersOfARow(e.expected))
+            .arg(numbersExpected(e.expected))
             .arg(e.found);
     case TouchstoneProblem::ValueExtra:
         return QStringLiteral("c'è un numero di troppo: attesi %1, trovati %2.")
-            .arg(numbersOfARow(e.expected))
+            .arg(numbersExpected(e.expected))
             .arg(e.found);
     case TouchstoneProblem::NotANumber:
         return QStringLiteral("«%1» non è un numero; attesi numeri con il punto come separatore "
@@ -68,6 +82,11 @@ QString problemText(const TouchstoneError& e)
                               "crescenti.")
             .arg(word(e.word));
     case TouchstoneProblem::FrequencyCountMismatch:
+        if (isNoiseCount(e))
+            return QStringLiteral("[Number of Noise Frequencies] annuncia %1 frequenze di rumore, "
+                                  "ma [Noise Data] ne contiene %2.")
+                .arg(e.expected)
+                .arg(e.found);
         return QStringLiteral("[Number of Frequencies] annuncia %1 frequenze, ma i dati ne "
                               "contengono %2.")
             .arg(e.expected)
@@ -94,6 +113,22 @@ QString problemText(const TouchstoneError& e)
         return QStringLiteral("il file è troppo grande per la memoria: leggerlo può richiedere "
                               "%1, ma ne sono disponibili %2.")
             .arg(MemorySizeText(e.expected), MemorySizeText(e.found));
+    case TouchstoneProblem::BadNoiseFigure:
+        return QStringLiteral("la cifra di rumore minima NFmin «%1» dB è negativa; attesa una "
+                              "cifra di rumore in dB non negativa.")
+            .arg(word(e.word));
+    case TouchstoneProblem::BadNoiseReflection:
+        return QStringLiteral("il modulo di Γopt «%1» non è valido; atteso il modulo di un "
+                              "coefficiente di riflessione, da 0 a meno di 1.")
+            .arg(word(e.word));
+    case TouchstoneProblem::BadNoiseResistance:
+        return QStringLiteral("la resistenza equivalente di rumore Rn «%1» è negativa; attesa "
+                              "una resistenza non negativa.")
+            .arg(word(e.word));
+    case TouchstoneProblem::EmptyNoiseData:
+        return QStringLiteral("[Noise Data] non contiene righe; attese le %1 righe dei parametri "
+                              "di rumore annunciate da [Number of Noise Frequencies].")
+            .arg(e.expected);
     }
     return QStringLiteral("il file non è un file Touchstone valido.");
 }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "SmithScene.h"
 
+#include "FiniteComplex.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -11,11 +13,6 @@ using Complex = std::complex<double>;
 
 constexpr double kLargestView = 3.0;
 constexpr double kViewStep = 0.5;
-
-bool isFinite(Complex z)
-{
-    return std::isfinite(z.real()) && std::isfinite(z.imag());
-}
 
 } // namespace
 
@@ -64,7 +61,7 @@ void SmithScene::clear()
 std::optional<std::complex<double>> SmithScene::reflectionOf(const SmithPoint& point) const
 {
     if (point.values == SmithValues::Reflection)
-        return isFinite(point.value) ? std::optional(point.value) : std::nullopt;
+        return IsFinite(point.value) ? std::optional(point.value) : std::nullopt;
     return ReflectionOfImpedance(point.value, m_r0);
 }
 
@@ -99,7 +96,7 @@ void SmithScene::placeCurves()
                 gamma.push_back(ReflectionOfImpedance(z, m_r0).value_or(nan));
         }
         for (const Complex g : curveReflections(c)) {
-            if (isFinite(g))
+            if (IsFinite(g))
                 m_curvesLargest = std::max(m_curvesLargest, std::abs(g));
         }
     }
