@@ -158,6 +158,9 @@ private slots:
     void mu_is_drawn_beside_k_on_its_axis();
     void stability_circles_follow_the_selection();
     void a_straight_stability_boundary_is_a_huge_circle_on_its_line();
+    void noise_columns_between_the_noise_rows_and_empty_outside();
+    void noise_of_a_file_with_two_references_is_on_port_2s();
+    void noise_circles_follow_the_selection();
 
 private:
     struct Drawn
@@ -175,8 +178,9 @@ private:
 
     FrequencyChooser& open(std::vector<FrequencyAnalysis> rows, double e = 1.0,
                            bool eFromBox = true);
-    // The chooser of a file in docs/, as the import opens it.
+    // The chooser of a file in docs/, as the import opens it, or of m_file.
     FrequencyChooser& openSample(const char* name);
+    FrequencyChooser& openFile(const QString& name = QStringLiteral("rumore.s2p"));
     int currentRow() const { return m_dialog->table()->currentIndex().row(); }
     QList<int> selectedRows() const
     {
@@ -221,9 +225,14 @@ FrequencyChooser& FrequencyChooserTest::openSample(const char* name)
 {
     m_dialog.reset();
     m_file = ReadTouchstoneFile(std::string(TREVALO1_DOCS) + "/" + name, 1ull << 30);
+    return openFile(QString::fromLatin1(name));
+}
+
+FrequencyChooser& FrequencyChooserTest::openFile(const QString& name)
+{
+    m_dialog.reset();
     m_rows = AnalyzeFrequencies(m_file, 1.0);
-    m_dialog =
-        std::make_unique<FrequencyChooser>(m_rows, 1.0, true, QString::fromLatin1(name), &m_file);
+    m_dialog = std::make_unique<FrequencyChooser>(m_rows, 1.0, true, name, &m_file);
     m_dialog->show();
     if (!QTest::qWaitForWindowExposed(m_dialog.get()))
         qWarning("the chooser was not exposed");
@@ -1077,6 +1086,137 @@ void FrequencyChooserTest::a_straight_stability_boundary_is_a_huge_circle_on_its
     QVERIFY(std::abs(std::complex<double>(0.99, 2.0) - load.centre) < load.radius);
     QCOMPARE(load.words,
              QStringLiteral("quasi una retta, stabile dal lato del centro della carta"));
+}
+
+// Noise rows at 1 and 2 GHz only, network rows from 0.5 to 3 GHz: NFmin
+// and Γopt at the rows' own frequencies as the file gives them, halfway
+// between them halfway in dB, magnitude and angle, and nothing beyond them.
+void FrequencyChooserTest::noise_columns_between_the_noise_rows_and_empty_outside()
+{
+    m_file = ParseTouchstone("# GHz S MA R 50\n"
+                             "0.5 0.6 -60 4 120 0.05 40 0.5 -40\n"
+                             "1.0 0.6 -70 3.8 110 0.05 40 0.5 -45\n"
+                             "1.5 0.6 -80 3.6 100 0.06 35 0.45 -55\n"
+                             "2.0 0.5 -100 3 80 0.07 30 0.4 -70\n"
+                             "2.5 0.5 -110 2.8 70 0.07 30 0.4 -75\n"
+                             "3.0 0.5 -120 2.6 60 0.08 25 0.4 -80\n"
+                             "1.0 1.2 0.3 40 0.4\n"
+                             "2.0 1.6 0.5 60 0.3\n",
+                             "rumore.s2p");
+    FrequencyChooser& dialog = openFile();
+    const auto& model = static_cast<const FrequencyTableModel&>(*dialog.table()->model());
+    QStringList headers;
+    for (int column = 0; column < model.columnCount(); ++column)
+        headers << model.headerData(column, Qt::Horizontal).toString();
+    QCOMPARE(headers, (QStringList{"Frequenza", "K", "X* [Ω]", "Pmax [W]", "μ", "MAG/MSG [dB]",
+                                   "NFmin [dB]", "Γopt", "Esito"}));
+    const int nf = model.section(FrequencyTableModel::MinimumNoise);
+    const int gamma = model.section(FrequencyTableModel::OptimumSource);
+    QCOMPARE(model.section(FrequencyTableModel::Verdict), 8);
+    const auto texts = [&](int row, int role) {
+        return QStringList{model.index(row, nf).data(role).toString(),
+                           model.index(row, gamma).data(role).toString()};
+    };
+    for (const int outside : {0, 4, 5})
+        QCOMPARE(texts(outside, Qt::DisplayRole), (QStringList{"", ""}));
+    QCOMPARE(texts(1, Qt::DisplayRole), (QStringList{regional("1#2"), regional("0#300 ∠ 40#0°")}));
+    QCOMPARE(texts(3, Qt::DisplayRole), (QStringList{regional("1#6"), regional("0#500 ∠ 60#0°")}));
+    QCOMPARE(texts(2, Qt::DisplayRole), (QStringList{regional("1#4"), regional("0#400 ∠ 50#0°")}));
+    // The exact figures for the mouse and for a screen reader.
+    const QStringList exact = texts(1, Qt::ToolTipRole);
+    QCOMPARE(exact, texts(1, Qt::AccessibleDescriptionRole));
+    QCOMPARE(exact[0], QStringLiteral("1.2 dB"));
+    QVERIFY2(exact[1].startsWith(u"0.3 ∠ 40") && exact[1].endsWith(u'°'), qPrintable(exact[1]));
+
+    // A file without noise rows has no such columns.
+    FrequencyChooser& plain = openSample("amplificatore.s2p");
+    QCOMPARE(plain.table()->model()->columnCount(), 7);
+}
+
+// Γopt = 0 on port 1's 75 Ω is a 75 Ω source: on port 2's 50 Ω, Γ = 25 / 125.
+// The table and the chart both give it there.
+void FrequencyChooserTest::noise_of_a_file_with_two_references_is_on_port_2s()
+{
+    m_file = ParseTouchstone("[Version] 2.0\n# GHz S MA R 50\n[Number of Ports] 2\n"
+                             "[Two-Port Data Order] 12_21\n[Number of Frequencies] 2\n"
+                             "[Number of Noise Frequencies] 2\n[Reference] 75 50\n"
+                             "[Network Data]\n"
+                             "1 0.3 -60 0.05 40 4 120 0.4 -40\n"
+                             "2 0.3 -80 0.06 35 3.5 100 0.4 -55\n"
+                             "[Noise Data]\n1 1.0 0 0 10\n2 1.5 0 0 12\n[End]\n",
+                             "rumore.ts");
+    FrequencyChooser& dialog = openFile();
+    const auto& model = static_cast<const FrequencyTableModel&>(*dialog.table()->model());
+    QCOMPARE(model.index(0, model.section(FrequencyTableModel::OptimumSource)).data().toString(),
+             regional("0#200 ∠ 0#0°"));
+    const std::vector<SmithPoint>& points = dialog.smithChart()->points();
+    const auto optimum = std::find_if(points.begin(), points.end(),
+                                      [](const SmithPoint& p) { return p.name == u"Γopt"; });
+    QVERIFY(optimum != points.end());
+    QVERIFY(std::abs(optimum->value - 0.2) < 1e-15);
+    QCOMPARE(optimum->values, SmithValues::Reflection);
+}
+
+// docs/transistore-rumore.s2p at 1 GHz: Γopt = 0.213 ∠ 54.1° and Rn = 0.1856 ·
+// 50 Ω as its noise row gives them, and each circle where the noise factor
+// F = Fmin + 4 rn |Γ - Γopt|² / ((1 - |Γ|²) |1 + Γopt|²) reads NFmin + 0.5, 1
+// and 2 dB. At 2 GHz, that row's.
+void FrequencyChooserTest::noise_circles_follow_the_selection()
+{
+    FrequencyChooser& dialog = openSample("transistore-rumore.s2p");
+    SmithChart& chart = *dialog.smithChart();
+    const auto select = [&](double hz) {
+        for (std::size_t row = 0; row < m_rows.size(); ++row) {
+            if (std::abs(m_rows[row].frequencyHz - hz) < 1.0)
+                dialog.table()->selectionModel()->setCurrentIndex(
+                    dialog.table()->model()->index(static_cast<int>(row), 0),
+                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        }
+    };
+    struct Noise
+    {
+        double hz, nfMin, magnitude, degrees, rn;
+    };
+    for (const Noise& row :
+         {Noise{1e9, 1.19, 0.213, 54.1, 0.1856}, Noise{2e9, 1.81, 0.196, 139.9, 0.1640}}) {
+        select(row.hz);
+        const std::complex<double> optimum =
+            std::polar(row.magnitude, row.degrees * std::numbers::pi / 180.0);
+        const auto mark = std::find_if(chart.points().begin(), chart.points().end(),
+                                       [](const SmithPoint& p) { return p.name == u"Γopt"; });
+        QVERIFY(mark != chart.points().end());
+        QVERIFY(std::abs(mark->value - optimum) < 1e-12);
+        QCOMPARE(mark->parameterValue, row.hz);
+        const auto figure = [&](std::complex<double> g) {
+            const double f = std::pow(10.0, row.nfMin / 10.0) +
+                             4.0 * row.rn * std::norm(g - optimum) /
+                                 ((1.0 - std::norm(g)) * std::norm(1.0 + optimum));
+            return 10.0 * std::log10(f);
+        };
+        QStringList noiseNames;
+        const QStringList words = chart.accessibleDescription().split(u'\n');
+        for (const SmithCircle& circle : chart.circles()) {
+            QCOMPARE(circle.parameterValue, row.hz);
+            if (!circle.name.startsWith(u"rumore"))
+                continue;
+            noiseNames << circle.name;
+            const double step = circle.name.endsWith(regional("0#5 dB")) ? 0.5
+                                : circle.name.endsWith(u"+ 1 dB")        ? 1.0
+                                                                         : 2.0;
+            for (int k = 0; k < 8; ++k) {
+                const std::complex<double> on =
+                    circle.centre + std::polar(circle.radius, k * std::numbers::pi / 4);
+                QVERIFY(std::abs(figure(on) - (row.nfMin + step)) < 1e-9);
+            }
+            QVERIFY(words.contains(
+                QStringLiteral("%1 a %2 GHz: centro Γ = %3, raggio %4, NF = %5 dB")
+                    .arg(circle.name, row.hz == 1e9 ? QStringLiteral("1") : QStringLiteral("2"),
+                         FormatReflection(circle.centre), FormatPlain(circle.radius),
+                         FormatDecibelFigure(row.nfMin + step))));
+        }
+        QCOMPARE(noiseNames, (QStringList{regional("rumore NFmin + 0#5 dB"), "rumore NFmin + 1 dB",
+                                          "rumore NFmin + 2 dB"}));
+    }
 }
 
 QTEST_MAIN(FrequencyChooserTest)

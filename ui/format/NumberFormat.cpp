@@ -250,6 +250,12 @@ QString ExactImpedance(std::complex<double> z)
            ShortestRoundTrip(std::fabs(z.imag())) + QStringLiteral(" \u03a9");
 }
 
+QString ExactReflection(std::complex<double> gamma)
+{
+    return ShortestRoundTrip(std::abs(gamma)) + QStringLiteral(" ∠ ") +
+           ShortestRoundTrip(std::arg(gamma) * 180.0 / std::numbers::pi) + QStringLiteral("°");
+}
+
 QString ShortestRegionalText(double value)
 {
     return fromUtf8(forReading(ShortestRoundTrip(value).toStdString(), separator()));

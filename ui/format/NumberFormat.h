@@ -67,6 +67,9 @@ QString FormatVswr(double reflectionMagnitude);
 // "-" as the minus ("0.5 + j1500 Ω", "75 - j0 Ω").
 QString ExactFigure(double value, std::string_view unit);
 QString ExactImpedance(std::complex<double> z);
+// A reflection coefficient's: magnitude and angle in degrees,
+// "0.21299999999999999 ∠ 54.1°".
+QString ExactReflection(std::complex<double> gamma);
 
 // The shortest text that reads back to the same double, for reading: the
 // regional separator, U+2212, "E" ("75,5", "1,5E−07").

@@ -4,6 +4,7 @@
 #include "CircuitState.h"
 #include "TouchstoneFile.h"
 #include "TouchstoneMemory.h"
+#include "TouchstoneNoise.h"
 #include "TwoPortFields.h"
 
 #include <tbb/blocked_range.h>
@@ -115,6 +116,20 @@ std::optional<SMatrix> ScatteringAtPort2(const TouchstoneTwoPort& file,
     if (file.parameter == TouchstoneParameter::S && file.referenceOhm[0] == r0)
         return SMatrix{point.values[0], point.values[1], point.values[2], point.values[3]};
     return ScatteringOfZ(conversion.z, r0);
+}
+
+std::optional<NoiseParameters> NoiseAtPort2(const TouchstoneTwoPort& file, double hz)
+{
+    std::optional<NoiseParameters> noise = NoiseAt(file, hz);
+    const double r1 = file.referenceOhm[0];
+    const double r2 = file.referenceOhm[1];
+    if (noise && r1 != r2) {
+        // Through the source impedance Γopt stands for, which |Γopt| < 1
+        // keeps finite with a positive real part.
+        const std::complex<double> z = r1 * (1.0 + noise->gammaOpt) / (1.0 - noise->gammaOpt);
+        noise->gammaOpt = (z - r2) / (z + r2);
+    }
+    return noise;
 }
 
 AmplifierFigures AmplifierFiguresAt(const TouchstoneTwoPort& file, const TouchstonePoint& point,

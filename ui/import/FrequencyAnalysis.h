@@ -2,6 +2,7 @@
 #pragma once
 
 #include "ExactOptimum.h"
+#include "NoiseParameters.h"
 #include "Scattering.h"
 #include "TwoPortConversion.h"
 
@@ -44,6 +45,12 @@ struct FrequencyAnalysis
 std::optional<SMatrix> ScatteringAtPort2(const TouchstoneTwoPort& file,
                                          const TouchstonePoint& point,
                                          const ZConversion& conversion);
+
+// The file's noise parameters at hz, between its noise rows as they lie
+// (never beyond them), with Γopt moved from port 1's reference, which the
+// file gives it on, to port 2's. Empty outside the rows' frequencies and
+// for a file without them.
+std::optional<NoiseParameters> NoiseAtPort2(const TouchstoneTwoPort& file, double hz);
 
 // μ, and MAG or MSG, of that S.
 AmplifierFigures AmplifierFiguresAt(const TouchstoneTwoPort& file, const TouchstonePoint& point,

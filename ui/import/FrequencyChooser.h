@@ -25,8 +25,10 @@ struct TouchstoneTwoPort;
 // frequency that has z selected; Return takes the selection, Esc cancels.
 // Beside the plot, a "Carta di Smith" tab draws the optimal load ZL(f) =
 // conj(Zout(X*)) where the optimum is finite and, when the file holds S,
-// S11 and S22, each marked at the selected frequency, with the file's
-// stability circles there.
+// S11 and S22, each marked at the selected frequency, with the stability
+// circles there and, for a file with noise data, Γopt and the noise circles
+// at NFmin + 0.5, 1 and 2 dB. With noise data, the table gives NFmin and
+// Γopt too.
 class FrequencyChooser final : public QDialog
 {
     Q_OBJECT

@@ -87,21 +87,19 @@ std::vector<SmithCircle> NoiseSmithCircles(const NoiseParameters& noise, double 
     struct Step
     {
         double decibels;
-        const char* name;
         QRgb colour;
     };
     // Lighter as the figure grows, so the best circle reads first.
-    static constexpr std::array<Step, 3> kSteps{{{0.5, "rumore NFmin + 0,5 dB", qRgb(150, 95, 0)},
-                                                 {1.0, "rumore NFmin + 1 dB", qRgb(190, 125, 0)},
-                                                 {2.0, "rumore NFmin + 2 dB", qRgb(225, 160, 40)}}};
+    static constexpr std::array<Step, 3> kSteps{
+        {{0.5, qRgb(150, 95, 0)}, {1.0, qRgb(190, 125, 0)}, {2.0, qRgb(225, 160, 40)}}};
     std::vector<SmithCircle> circles;
     for (const Step& step : kSteps) {
-        const double figure = noise.minimumFigureDecibels + step.decibels;
+        const double figure = noise.nfMinDb + step.decibels;
         const GammaBoundary boundary = NoiseCircle(noise, r0, figure);
         if (boundary.shape != BoundaryShape::Circle)
             continue;
         SmithCircle circle;
-        circle.name = QString::fromUtf8(step.name);
+        circle.name = QStringLiteral("rumore NFmin + %1 dB").arg(FormatPlain(step.decibels));
         circle.colour = QColor(step.colour);
         circle.centre = boundary.centre;
         circle.radius = boundary.radius;
