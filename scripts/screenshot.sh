@@ -9,6 +9,8 @@
 #   docs/screenshot-chooser-smith.png  the same at 1.5 GHz, its "Carta di Smith" tab
 #   docs/screenshot-chooser-circles.png  the same at 4 GHz, potentially unstable,
 #                                  with its stability circles
+#   docs/screenshot-chooser-noise.png  the chooser of docs/transistore-rumore.s2p at
+#                                  1 GHz, its Smith tab: stability and noise circles
 #   docs/screenshot-imported.png   the z of that file at 1 GHz, after a search
 #   docs/screenshot-sweep-smith.png  the sweep's own window after the start-up
 #                                  search, its "Carta di Smith" tab
@@ -29,6 +31,7 @@ if [[ "${1:-}" == --in-xvfb ]]; then
     unset QT_QPA_PLATFORM
     case "$case" in
     chooser | chooser-smith | chooser-circles) "$program" docs/amplificatore.s2p & ;;
+    chooser-noise) "$program" docs/transistore-rumore.s2p & ;;
     imported | matching | matching-smith) "$program" --frequency 1GHz docs/amplificatore.s2p & ;;
     *) "$program" & ;;
     esac
@@ -45,8 +48,9 @@ if [[ "${1:-}" == --in-xvfb ]]; then
         # on to 4 GHz.
         downs=2
         [[ "$case" == chooser-circles ]] && downs=7
+        [[ "$case" == chooser-noise ]] && downs=5
         for _ in $(seq "$downs"); do xdotool key --window "$chooser" Down; done
-        if [[ "$case" == chooser-smith || "$case" == chooser-circles ]]; then
+        if [[ "$case" != chooser ]]; then
             # Tab to the tabs, Right to the chart, back to the table.
             xdotool key --window "$chooser" Tab Right shift+Tab
         fi
@@ -122,6 +126,7 @@ mkdir -p docs
 shots=(default:docs/screenshot.png unbounded:docs/screenshot-unbounded.png
     chooser:docs/screenshot-chooser.png chooser-smith:docs/screenshot-chooser-smith.png
     chooser-circles:docs/screenshot-chooser-circles.png
+    chooser-noise:docs/screenshot-chooser-noise.png
     imported:docs/screenshot-imported.png sweep-smith:docs/screenshot-sweep-smith.png
     matching:docs/screenshot-matching.png matching-smith:docs/screenshot-matching-smith.png)
 if [[ $# -ge 1 ]]; then

@@ -1736,6 +1736,15 @@ void ProgramTextsTest::addFrequencyTableRows()
         addRow(QStringLiteral("chooser table: verdict of row %1, tooltip").arg(row + 1),
                cell(row, C::Verdict, Qt::ToolTipRole), QString::fromUtf8(text));
     }
+    // A file with noise data: its two columns before the verdict.
+    TouchstoneTwoPort noisy;
+    noisy.noise.push_back({1e9, {1.0, 0.0, 10.0}});
+    const FrequencyTableModel withNoise(rows, &noisy);
+    const char* const noiseHeadings[] = {"NFmin [dB]", "Γopt", "Esito"};
+    for (int k = 0; k < 3; ++k)
+        addRow(QStringLiteral("chooser table with noise data: heading of column %1").arg(k + 7),
+               withNoise.headerData(k + 6, Qt::Horizontal).toString(),
+               QString::fromUtf8(noiseHeadings[k]));
 }
 
 // The command line's own errors, from the program itself as a user starts it:
