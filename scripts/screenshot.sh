@@ -11,11 +11,13 @@
 #                                  with its stability circles
 #   docs/screenshot-chooser-noise.png  the chooser of docs/transistore-rumore.s2p at
 #                                  1 GHz, its Smith tab: stability and noise circles
-#   docs/screenshot-imported.png   the z of that file at 1 GHz, after a search
+#   docs/screenshot-imported.png   the z of docs/amplificatore.s2p at 1 GHz, after a search
 #   docs/screenshot-sweep-smith.png  the sweep's own window after the start-up
 #                                  search, its "Carta di Smith" tab
 #   docs/screenshot-matching.png   "Rete di adattamento" for that file at 1 GHz, with E24 values
 #   docs/screenshot-matching-smith.png  the same, its "Carta di Smith" tab
+#   docs/screenshot-amplifier.png  the same with Rg = 50: the amplifier, stable at 1 GHz
+#   docs/screenshot-amplifier-unstable.png  the same at 3 GHz, potentially unstable
 #   scripts/screenshot.sh [BUILD_DIR] [SHOT...]   (default: builds the release
 #                                  preset and takes every shot; a SHOT is a name
 #                                  above without "docs/screenshot-" and ".png",
@@ -32,7 +34,10 @@ if [[ "${1:-}" == --in-xvfb ]]; then
     case "$case" in
     chooser | chooser-smith | chooser-circles) "$program" docs/amplificatore.s2p & ;;
     chooser-noise) "$program" docs/transistore-rumore.s2p & ;;
-    imported | matching | matching-smith) "$program" --frequency 1GHz docs/amplificatore.s2p & ;;
+    imported | matching | matching-smith | amplifier)
+        "$program" --frequency 1GHz docs/amplificatore.s2p &
+        ;;
+    amplifier-unstable) "$program" --frequency 3GHz docs/amplificatore.s2p & ;;
     *) "$program" & ;;
     esac
     pid=$!
@@ -60,13 +65,20 @@ if [[ "${1:-}" == --in-xvfb ]]; then
     fi
     # Client-area pixels: the middle of each box and button.
     click() { xdotool mousemove --window "$window" "$1" "$2" click 1; sleep 0.3; }
-    if [[ "$case" == matching || "$case" == matching-smith ]]; then
+    if [[ "$case" == matching || "$case" == matching-smith || "$case" == amplifier* ]]; then
         click 828 444 # MatchingButton
         dialog=$(timeout 20 xdotool search --sync --onlyvisible --name \
             '^Rete di adattamento$' | head -n 1)
         sleep 1
-        # From the frequency to "Valori", then down to E24.
-        xdotool key Tab Tab Down Down Down
+        if [[ "$case" == amplifier* ]]; then
+            # From the frequency past R0 to Rg, 50 there, then on to "Valori".
+            xdotool key Tab Tab
+            xdotool type --delay 50 50
+            xdotool key Tab Down Down Down
+        else
+            # From the frequency past R0 and Rg to "Valori", then down to E24.
+            xdotool key Tab Tab Tab Down Down Down
+        fi
         if [[ "$case" == matching-smith ]]; then
             # On through the five values and the table to the tab bar, then
             # the next tab.
@@ -128,7 +140,9 @@ shots=(default:docs/screenshot.png unbounded:docs/screenshot-unbounded.png
     chooser-circles:docs/screenshot-chooser-circles.png
     chooser-noise:docs/screenshot-chooser-noise.png
     imported:docs/screenshot-imported.png sweep-smith:docs/screenshot-sweep-smith.png
-    matching:docs/screenshot-matching.png matching-smith:docs/screenshot-matching-smith.png)
+    matching:docs/screenshot-matching.png matching-smith:docs/screenshot-matching-smith.png
+    amplifier:docs/screenshot-amplifier.png
+    amplifier-unstable:docs/screenshot-amplifier-unstable.png)
 if [[ $# -ge 1 ]]; then
     wanted=()
     for name in "$@"; do

@@ -8,7 +8,8 @@ Starts its own Xvfb and D-Bus session (so it needs no display), runs PROGRAM on
 a small Touchstone file with Qt's accessibility on, opens "Rete di adattamento"
 with Ctrl+M and checks, through pyatspi, what Orca would read: the series box
 names its series, each value is labelled by its caption and follows it and is
-reached by Tab, and a message is tied to the field it is about. Ends everything
+reached by Tab, a message is tied to the field it is about, and with "Rg [Ω]" set
+the amplifier's values read as the dialog's own. Ends everything
 it started. Needs Debian's xvfb, dbus, at-spi2-core, python3-pyatspi and
 xdotool (scripts/install-deps.sh test); run it with /usr/bin/python3."""
 import os
@@ -178,7 +179,7 @@ def main():
         combo = role("combo box")
         check(len(combo) == 1 and combo[0].name == "Valori: esatti",
               "the series box is named %r" % [c.name for c in combo])
-        key("Tab", "Tab", "Down", "Down")
+        key("Tab", "Tab", "Tab", "Down", "Down")
         check(wait_for(lambda: role("combo box")[0].name == "Valori: E12", 10),
               "after Down to E12 the series box is named %r" % role("combo box")[0].name)
 
@@ -204,7 +205,7 @@ def main():
 
         check(field("Frequenza").description != "1.5GHz",
               "Frequenza is described as %r" % field("Frequenza").description)
-        key("shift+Tab", "shift+Tab", "ctrl+a")
+        key("shift+Tab", "shift+Tab", "shift+Tab", "ctrl+a")
         subprocess.run(["xdotool", "type", "--delay", "50", "1,5GHz"], env=env,
                        capture_output=True)
         wanted = "La frequenza «1,5GHz» non è valida."
@@ -221,6 +222,39 @@ def main():
               ["Frequenza"], "the message is the label of Frequenza")
         check(not [t for t in relation_targets(field("R0 [Ω]"), pa, pa.RELATION_LABELLED_BY)
                    if t.name.startswith(wanted)], "the message is not R0's")
+
+        # Rg follows its label and is labelled by it; with 50 in it, the
+        # amplifier's values are read as the dialog's own are.
+        rg = field("Rg [Ω]")
+        if check(rg is not None, "a field named \"Rg [Ω]\""):
+            check([t.name for t in relation_targets(rg, pa, pa.RELATION_LABELLED_BY)] ==
+                  ["Rg [Ω]"], "Rg is labelled by its label")
+            at = rg.getIndexInParent()
+            check(at > 0 and children(dialog())[at - 1].name == "Rg [Ω]",
+                  "Rg follows its label")
+        key("ctrl+a")
+        subprocess.run(["xdotool", "type", "--delay", "50", "1.5GHz"], env=env,
+                       capture_output=True)
+        key("Tab", "Tab")
+        subprocess.run(["xdotool", "type", "--delay", "50", "50"], env=env, capture_output=True)
+
+        def panel():
+            found = [c for c in children(dialog()) if c is not None and
+                     any(k is not None and k.name == "Guadagno massimo" for k in children(c))]
+            return found[0] if found else None
+
+        amplifier = wait_for(lambda: panel() and [
+            k for k in children(panel()) if k.name.startswith("MAG = ")], 10)
+        if check(amplifier, "with Rg = 50 a value \"MAG = …\" after \"Guadagno massimo\""):
+            kids = children(panel())
+            captions = [k for k in kids if k.name == "Guadagno massimo"]
+            value = kids[captions[0].getIndexInParent() + 1]
+            check(value.name.startswith("MAG = "), "the gain's value is %r" % value.name)
+            check([t.name for t in relation_targets(value, pa, pa.RELATION_LABELLED_BY)] ==
+                  ["Guadagno massimo"], "the gain's value is labelled by its caption")
+            check(value.description.startswith("MAG = ") and "," not in value.description,
+                  "the gain's value is described by its exact figure: %r" % value.description)
+            check(value.getState().contains(pa.STATE_FOCUSABLE), "the gain's value takes the focus")
     finally:
         for process in reversed(processes):
             try:

@@ -559,6 +559,8 @@ void MatchingDialogTest::by_keyboard_the_parts_follow_every_input()
     QCOMPARE(dialog.evaluation().design.r0, 75.0);
 
     QTest::keyClick(r0, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), in(&dialog, "MatchingRg"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), in(&dialog, "MatchingSeries"));
     for (int k = 0; k < 3; ++k)
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
@@ -858,7 +860,7 @@ void MatchingDialogTest::each_value_follows_its_caption_and_each_message_is_its_
                  tree->indexOfChild(QAccessible::queryAccessibleInterface(value)));
         QVERIFY(value->focusPolicy() & Qt::TabFocus);
     }
-    for (const char* field : {"MatchingFrequency", "MatchingR0", "MatchingSeries"}) {
+    for (const char* field : {"MatchingFrequency", "MatchingR0", "MatchingRg", "MatchingSeries"}) {
         QAccessibleInterface* label = labelsOf(in(&dialog, field)).front();
         QCOMPARE(tree->indexOfChild(label) + 1,
                  tree->indexOfChild(QAccessible::queryAccessibleInterface(in(&dialog, field))));

@@ -948,6 +948,32 @@ void ProgramTextsTest::recordMatchingDialog(MatchingDialog* dialog)
         record(what + QStringLiteral(": message for f «%1», R0 «%2»").arg(f, r),
                text("MatchingMessage"));
     }
+    // A real generator: Rg, the amplifier's words, Rg's refusals.
+    frequency->setText(QStringLiteral("1GHz"));
+    r0->setText(QStringLiteral("50"));
+    auto* rg = dialog->findChild<QLineEdit*>(QStringLiteral("MatchingRg"));
+    record(what + QStringLiteral(": MatchingRgLabel"), text("MatchingRgLabel"));
+    record(what + QStringLiteral(": accessible name of MatchingRg"),
+           accessibleText(rg, QAccessible::Name));
+    record(what + QStringLiteral(": MatchingRg"), rg->text());
+    rg->setText(QStringLiteral("50"));
+    for (const char* name : {"MatchingHeading", "MatchingMessage", "AmplifierStability",
+                             "AmplifierGain", "InputNetworkCaption", "LoadNetworkCaption"})
+        record(what + QStringLiteral(", Rg 50: ") + QLatin1String(name), text(name));
+    for (const char* name : {"InputNetworkTable", "LoadNetworkTable"}) {
+        auto* networks = dialog->findChild<QTableView*>(QString::fromLatin1(name));
+        record(what + QStringLiteral(", Rg 50: %1 heading 1").arg(QLatin1String(name)),
+               networks->model()->headerData(0, Qt::Horizontal).toString());
+    }
+    if (auto* chart = dialog->findChild<SmithChart*>(QStringLiteral("MatchingSourceSmithChart")))
+        record(what + QStringLiteral(", Rg 50: source chart's accessible name"),
+               accessibleText(chart, QAccessible::Name));
+    for (const char* r : {"0", "x"}) {
+        rg->setText(QString::fromLatin1(r));
+        record(what + QStringLiteral(": message for Rg «%1»").arg(QLatin1String(r)),
+               text("MatchingMessage"));
+    }
+    rg->clear();
 }
 
 // After the import: the dialog opens on the file's frequency and reference.
@@ -1067,6 +1093,29 @@ void ProgramTextsTest::addMatchingRows() const
            "R0 «x» non è valida. Scrivi un numero di ohm con il punto come separatore decimale, "
            "anche in forma esponenziale: 50, 75, 1.2E3.");
     pinned(QStringLiteral(": message for f «1GHz», R0 «-1»"), "R0 deve essere maggiore di zero.");
+    pinned(QStringLiteral(": MatchingRgLabel"), "Rg [Ω]");
+    pinned(QStringLiteral(": accessible name of MatchingRg"), "Rg [Ω]");
+    pinned(QStringLiteral(": MatchingRg"), "");
+    pinned(QStringLiteral(", Rg 50: MatchingHeading"),
+           "Generatore reale E con Rg: adattamento coniugato simultaneo, con una rete a L senza "
+           "perdite da Rg a ZS alla porta 1 e una dal carico R0 a ZL alla porta 2. È un altro "
+           "problema dal generatore puramente reattivo della ricerca (Rg vuoto), e il Pmax della "
+           "finestra qui non vale.");
+    pinned(QStringLiteral(", Rg 50: MatchingMessage"), "");
+    pinned(QStringLiteral(", Rg 50: AmplifierStability"), "incondizionatamente stabile (μ > 1)");
+    pinned(QStringLiteral(", Rg 50: AmplifierGain"), regional("MAG = 15.5 dB"));
+    pinned(QStringLiteral(", Rg 50: InputNetworkCaption"), "Reti d'ingresso, da Rg a ZS");
+    pinned(QStringLiteral(", Rg 50: LoadNetworkCaption"), "Reti del carico, da R0 a ZL");
+    pinned(QStringLiteral(", Rg 50: InputNetworkTable heading 1"), "Dalla porta 1");
+    pinned(QStringLiteral(", Rg 50: LoadNetworkTable heading 1"), "Dalla porta 2");
+    pinned(QStringLiteral(", Rg 50: source chart's accessible name"),
+           "Carta di Smith normalizzata a 50 Ω");
+    pinned(QStringLiteral(": message for Rg «0»"),
+           "Rg deve essere maggiore di zero; lascia vuoto per il generatore puramente reattivo.");
+    pinned(QStringLiteral(": message for Rg «x»"),
+           "Rg «x» non è valida. Scrivi un numero di ohm con il punto come separatore decimale, "
+           "anche in forma esponenziale: 50, 75, 1.2E3; lascia vuoto per il generatore puramente "
+           "reattivo.");
     // The cause is the system's own words, found through a QSaveFile of the test's.
     const QString missing = m_dir.filePath(QStringLiteral("manca/rete.cir"));
     QSaveFile unopened(missing);

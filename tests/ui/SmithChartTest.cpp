@@ -414,12 +414,20 @@ void SmithChartTest::grid_values_sit_beside_the_lines_they_name_data()
     QTest::addColumn<double>("value");
     QTest::addColumn<Complex>("gamma");
     QTest::addColumn<bool>("beyond");
+    QTest::addColumn<QString>("text");
     // Worked by hand: the circle r crosses the axis at Γ = (r - 1) / (r + 1),
     // the arc x meets the rim at Γ(jx) = ((x² - 1) + 2jx) / (x² + 1), and the
     // admittance grid's lines are those half a turn round.
+    // The texts with the regional separator and the one minus sign.
     const auto row = [](const char* name, SmithGridLabelKind kind, double value, Complex gamma,
                         bool beyond = false) {
-        QTest::newRow(name) << static_cast<int>(kind) << value << gamma << beyond;
+        const QString magnitude = QString::number(std::fabs(value))
+                                      .replace(QLatin1Char('.'), QLocale::system().decimalPoint());
+        const bool imaginary =
+            kind == SmithGridLabelKind::Reactance || kind == SmithGridLabelKind::Susceptance;
+        const QString text = (value < 0 ? QStringLiteral("\u2212") : QString()) +
+                             (imaginary ? QStringLiteral("j") : QString()) + magnitude;
+        QTest::newRow(name) << static_cast<int>(kind) << value << gamma << beyond << text;
     };
     using Kind = SmithGridLabelKind;
     row("r = 0.2", Kind::Resistance, 0.2, {-2.0 / 3, 0});
@@ -450,6 +458,7 @@ void SmithChartTest::grid_values_sit_beside_the_lines_they_name()
     QFETCH(double, value);
     QFETCH(Complex, gamma);
     QFETCH(bool, beyond);
+    QFETCH(QString, text);
     SmithChart& chart = open();
     if (beyond)
         chart.setPoints({pointAt(kMagenta, {-20, 10})});
@@ -463,6 +472,7 @@ void SmithChartTest::grid_values_sit_beside_the_lines_they_name()
         if (static_cast<int>(label.kind) == kind && std::fabs(label.value - value) < 1e-12)
             found.push_back(label);
     QCOMPARE(found.size(), std::size_t{1});
+    QCOMPARE(found.front().text, text);
     const QRectF box = found.front().rect;
     const QPointF at = drawn.where(gamma);
     const QPointF centre = drawn.centre();

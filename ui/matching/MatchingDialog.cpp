@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "MatchingDialog.h"
 
+#include "AmplifierPanel.h"
+#include "AmplifierTexts.h"
 #include "FrequencyFormat.h"
+#include "GeneratorResistance.h"
 #include "MatchingFormat.h"
 #include "MatchingInputs.h"
 #include "MatchingPowerPlot.h"
@@ -54,6 +57,10 @@ QLabel* newValue(const char* name, QLabel* caption, QWidget* parent)
     return label;
 }
 
+const QString kReactiveHeading =
+    QStringLiteral("L'ottimo con i componenti: Ze = jX* in serie al generatore, e una rete a L "
+                   "senza perdite che fa vedere ZL alla porta 2 a partire dal carico R0.");
+
 QString partText(const Part& part, int digits)
 {
     if (!IsRealizable(part))
@@ -72,12 +79,8 @@ MatchingDialog::MatchingDialog(const TwoPort& twoPort, std::optional<MatchingSou
     setWindowTitle(QStringLiteral("Rete di adattamento"));
     setMinimumSize(760, 560);
 
-    auto* heading = newLabel(
-        "MatchingHeading",
-        QStringLiteral("L'ottimo con i componenti: Ze = jX* in serie al generatore, e una rete a L "
-                       "senza perdite che fa vedere ZL alla porta 2 a partire dal carico R0."),
-        this);
-    heading->setWordWrap(true);
+    m_heading = newLabel("MatchingHeading", kReactiveHeading, this);
+    m_heading->setWordWrap(true);
     // Where the z come from, at the frequency the parts are for.
     m_sourceLine = newLabel("MatchingSource", QString(), this);
     m_sourceLine->setWordWrap(true);
@@ -93,6 +96,12 @@ MatchingDialog::MatchingDialog(const TwoPort& twoPort, std::optional<MatchingSou
     m_r0 = new QLineEdit(this);
     m_r0->setObjectName(QStringLiteral("MatchingR0"));
     m_r0->setAccessibleName(QStringLiteral("R0 [Ω]"));
+    // Empty: the search's purely reactive generator; set: a real one.
+    auto* rgLabel = newLabel("MatchingRgLabel", QStringLiteral("Rg [Ω]"), this);
+    m_rg = new QLineEdit(this);
+    m_rg->setObjectName(QStringLiteral("MatchingRg"));
+    m_rg->setAccessibleName(QStringLiteral("Rg [Ω]"));
+    m_rg->setAccessibleDescription(GeneratorResistanceDescription());
     auto* seriesLabel = newLabel("MatchingSeriesLabel", QStringLiteral("Valori"), this);
     m_series = new NamedComboBox(this);
     m_series->setObjectName(QStringLiteral("MatchingSeries"));
@@ -103,6 +112,7 @@ MatchingDialog::MatchingDialog(const TwoPort& twoPort, std::optional<MatchingSou
         m_series->addItem(SeriesName(series));
     frequencyLabel->setBuddy(m_frequency);
     r0Label->setBuddy(m_r0);
+    rgLabel->setBuddy(m_rg);
     seriesLabel->setBuddy(m_series);
     auto* inputs = new QHBoxLayout;
     inputs->addWidget(frequencyLabel);
@@ -110,6 +120,9 @@ MatchingDialog::MatchingDialog(const TwoPort& twoPort, std::optional<MatchingSou
     inputs->addSpacing(12);
     inputs->addWidget(r0Label);
     inputs->addWidget(m_r0, 1);
+    inputs->addSpacing(12);
+    inputs->addWidget(rgLabel);
+    inputs->addWidget(m_rg, 1);
     inputs->addSpacing(12);
     inputs->addWidget(seriesLabel);
     inputs->addWidget(m_series);
@@ -134,6 +147,7 @@ MatchingDialog::MatchingDialog(const TwoPort& twoPort, std::optional<MatchingSou
         *value = newValue(valueNames[row], captionLabel, this);
         values->addWidget(captionLabel, row, 0);
         values->addWidget(*value, row, 1);
+        m_reactiveView << captionLabel << *value;
         ++row;
     }
     values->setColumnStretch(1, 1);
@@ -158,14 +172,18 @@ MatchingDialog::MatchingDialog(const TwoPort& twoPort, std::optional<MatchingSou
     m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_table->verticalHeader()->setDefaultSectionSize(rowHeight);
     m_table->setFixedHeight(5 * rowHeight + 2 * m_table->frameWidth() + 8);
+    m_reactiveView << m_table;
+    m_panel = new AmplifierPanel(this);
+    m_panel->hide();
 
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(heading);
+    layout->addWidget(m_heading);
     layout->addWidget(m_sourceLine);
     layout->addLayout(inputs);
     layout->addWidget(m_message);
     layout->addLayout(values);
     layout->addWidget(m_table);
+    layout->addWidget(m_panel);
     // The power over the file's frequencies where there is a file; the
     // network's path on a Smith chart always.
     m_views = new QTabWidget(this);
@@ -178,7 +196,33 @@ MatchingDialog::MatchingDialog(const TwoPort& twoPort, std::optional<MatchingSou
     m_smith = new SmithChart(m_views);
     m_smith->setObjectName(QStringLiteral("MatchingSmithChart"));
     m_smith->setMinimumHeight(200);
-    m_views->addTab(m_smith, QStringLiteral("Carta di Smith"));
+    // With Rg, the input network's chart on Rg beside the load's.
+    m_sourceSmith = new SmithChart(m_views);
+    m_sourceSmith->setObjectName(QStringLiteral("MatchingSourceSmithChart"));
+    m_sourceSmith->setMinimumHeight(200);
+    m_sourceSmith->hide();
+    m_panel->setCharts(m_smith, m_sourceSmith);
+    auto* smithPage = new QWidget(m_views);
+    // Two charts on one reference look alike: each says which side it is.
+    m_loadChartCaption = newLabel(
+        "LoadChartCaption",
+        QStringLiteral("Carico: la rete da R0 a ZL, la stabilità del carico e il guadagno"),
+        smithPage);
+    m_sourceChartCaption = newLabel(
+        "SourceChartCaption",
+        QStringLiteral("Ingresso: la rete da Rg a ZS e la stabilità della sorgente"), smithPage);
+    auto* charts = new QGridLayout(smithPage);
+    charts->setContentsMargins(0, 0, 0, 0);
+    charts->addWidget(m_loadChartCaption, 0, 0);
+    charts->addWidget(m_sourceChartCaption, 0, 1);
+    charts->addWidget(m_smith, 1, 0);
+    charts->addWidget(m_sourceSmith, 1, 1);
+    charts->setRowStretch(1, 1);
+    for (QLabel* caption : {m_loadChartCaption, m_sourceChartCaption}) {
+        caption->setWordWrap(true);
+        caption->hide();
+    }
+    m_views->addTab(smithPage, QStringLiteral("Carta di Smith"));
     layout->addWidget(m_views, 1);
 
     auto* buttons = new QDialogButtonBox(this);
@@ -198,6 +242,12 @@ MatchingDialog::MatchingDialog(const TwoPort& twoPort, std::optional<MatchingSou
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_table->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &MatchingDialog::onSelectionChanged);
+    connect(m_panel, &AmplifierPanel::partsChanged, this, [this] {
+        if (!m_amplifier)
+            return;
+        m_copy->setEnabled(m_panel->hasParts());
+        m_export->setEnabled(m_panel->hasParts());
+    });
 
     // The file's frequency and port 2's reference; typed z have neither.
     if (m_source) {
@@ -209,6 +259,7 @@ MatchingDialog::MatchingDialog(const TwoPort& twoPort, std::optional<MatchingSou
     recompute();
     connect(m_frequency, &QLineEdit::textChanged, this, &MatchingDialog::recompute);
     connect(m_r0, &QLineEdit::textChanged, this, &MatchingDialog::recompute);
+    connect(m_rg, &QLineEdit::textChanged, this, &MatchingDialog::recompute);
     connect(m_series, &QComboBox::currentIndexChanged, this, &MatchingDialog::recompute);
     resize(1000, 720);
     m_frequency->setFocus();
@@ -257,6 +308,7 @@ void MatchingDialog::showMessage(const QString& message, QLineEdit* field)
     m_message->setBuddy(field);
     m_frequency->setAccessibleDescription(field == m_frequency ? message : m_frequencyDescription);
     m_r0->setAccessibleDescription(field == m_r0 ? message : QString());
+    m_rg->setAccessibleDescription(field == m_rg ? message : GeneratorResistanceDescription());
 }
 
 void MatchingDialog::showNoParts(const QString& message, QLineEdit* field)
@@ -288,6 +340,13 @@ void MatchingDialog::recompute()
                                     .arg(m_source->fileName))
             : QStringLiteral("La frequenza dei parametri z scritti nella finestra, in hertz, "
                              "anche con l'unità: 1.5GHz, 750MHz, 1e9.");
+    // A real generator is another problem: the amplifier panel's.
+    const FieldReading rg = ReadGeneratorResistance(m_rg->text());
+    setAmplifierShown(rg.value || !rg.problem.isEmpty());
+    if (m_amplifier) {
+        recomputeAmplifier(at, r0, rg);
+        return;
+    }
     if (!at.twoPort) {
         // A file's z belong to its frequencies: without one, none are shown.
         for (QLabel* label : {m_reactance, m_load, m_maxPower, m_rollettK})
@@ -454,6 +513,8 @@ void MatchingDialog::onSelectionChanged()
 
 QString MatchingDialog::partsListText() const
 {
+    if (m_amplifier)
+        return m_panel->partsListText();
     const std::optional<std::size_t> row = selectedNetwork();
     if (!selectedParts() || !row)
         return {};
@@ -509,6 +570,18 @@ void MatchingDialog::onCopyClicked()
 
 void MatchingDialog::onExportClicked()
 {
+    if (m_amplifier) {
+        const std::string text = m_panel->netlistText();
+        if (text.empty())
+            return;
+        const QString path = m_chooseNetlistFile(this);
+        if (path.isEmpty())
+            return;
+        const QString problem = WriteSpiceNetlist(path, text);
+        if (!problem.isEmpty())
+            m_box->show(problem);
+        return;
+    }
     const std::optional<PartSet> parts = selectedParts();
     const std::optional<std::size_t> row = selectedNetwork();
     if (!parts || !row)
@@ -529,4 +602,61 @@ void MatchingDialog::onExportClicked()
     const QString problem = WriteSpiceNetlist(path, SpiceNetlistText(*parts, notes));
     if (!problem.isEmpty())
         m_box->show(problem);
+}
+
+void MatchingDialog::setAmplifierShown(bool shown)
+{
+    if (shown == m_amplifier)
+        return;
+    m_amplifier = shown;
+    for (QWidget* widget : std::as_const(m_reactiveView))
+        widget->setVisible(!shown);
+    m_panel->setVisible(shown);
+    m_sourceSmith->setVisible(shown);
+    m_loadChartCaption->setVisible(shown);
+    m_sourceChartCaption->setVisible(shown);
+    m_loadChartCaption->setBuddy(shown ? m_smith : nullptr);
+    m_sourceChartCaption->setBuddy(shown ? m_sourceSmith : nullptr);
+    m_heading->setText(shown ? AmplifierHeadingText() : kReactiveHeading);
+    // The circles are the amplifier's alone.
+    m_smith->clear();
+    // The plot compares with the window's Pmax, which is not the real generator's.
+    if (m_plot) {
+        m_plot->clear();
+        const int tab = m_views->indexOf(m_plot);
+        m_views->setTabEnabled(tab, !shown);
+        m_views->setTabToolTip(tab, shown ? QStringLiteral("Con Rg non c'è: la curva di "
+                                                           "riferimento sarebbe il Pmax del "
+                                                           "generatore puramente reattivo.")
+                                          : QString());
+    }
+}
+
+void MatchingDialog::recomputeAmplifier(const DesignTwoPort& at, const FieldReading& r0,
+                                        const FieldReading& rg)
+{
+    m_hasParts = false;
+    m_model->clear();
+    QLineEdit* field = nullptr;
+    QString problem;
+    if (!at.twoPort || !at.frequencyHz) {
+        field = m_frequency;
+        problem = at.problem;
+    } else if (!r0.value) {
+        field = m_r0;
+        problem = r0.problem;
+    } else if (!rg.value) {
+        field = m_rg;
+        problem = rg.problem;
+    }
+    if (field) {
+        m_panel->clear();
+        showMessage(problem, field);
+        return;
+    }
+    const AmplifierEvaluation evaluation =
+        EvaluateAmplifier(*at.twoPort, *at.frequencyHz, *r0.value, *rg.value, chosenSeries());
+    m_panel->setEvaluation(*at.twoPort, evaluation, valuesName(), m_sourceText,
+                           m_source.has_value());
+    showMessage(AmplifierNoPartsReason(evaluation.design), nullptr);
 }

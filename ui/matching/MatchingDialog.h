@@ -7,13 +7,17 @@
 #include "TwoPort.h"
 
 #include <QDialog>
+#include <QList>
 
 #include <functional>
 #include <optional>
 
+class AmplifierPanel;
 class MatchingPowerPlot;
 class MatchingTableModel;
 class SmithChart;
+struct DesignTwoPort;
+struct FieldReading;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -28,7 +32,10 @@ class QTabWidget;
 // generator's element, a table of the L networks (the first selected),
 // with a file's frequencies the power over frequency of the selected row,
 // the row's path on a Smith chart, and copies the parts or exports them as
-// a SPICE netlist.
+// a SPICE netlist. With "Rg [Ω]" set, the generator is a real one, E
+// behind Rg, and the amplifier panel stands in place of the values and the
+// table: the simultaneous conjugate match, both networks, and a second
+// Smith chart on Rg.
 class MatchingDialog final : public QDialog
 {
     Q_OBJECT
@@ -53,6 +60,9 @@ public:
     QString partsListText() const;
     const MatchingPowerPlot* powerPlot() const { return m_plot; }
     SmithChart* smithChart() const { return m_smith; }
+    // With Rg: the amplifier's values and networks, and its chart on Rg.
+    const AmplifierPanel* amplifierPanel() const { return m_panel; }
+    SmithChart* sourceSmithChart() const { return m_sourceSmith; }
 
 private slots:
     void recompute();
@@ -67,6 +77,9 @@ private:
     void fitTableWidth();
     void setValue(QLabel* label, const QString& text, const QString& exact);
     std::optional<PreferredSeries> chosenSeries() const;
+    void setAmplifierShown(bool shown);
+    void recomputeAmplifier(const DesignTwoPort& at, const FieldReading& r0,
+                            const FieldReading& rg);
     QString valuesName() const;
 
     TwoPort m_twoPort;
@@ -78,9 +91,11 @@ private:
     QString m_sourceText; // where the shown z come from
     QString m_frequencyDescription;
 
+    QLabel* m_heading = nullptr;
     QLabel* m_sourceLine = nullptr;
     QLineEdit* m_frequency = nullptr;
     QLineEdit* m_r0 = nullptr;
+    QLineEdit* m_rg = nullptr;
     QComboBox* m_series = nullptr;
     QLabel* m_message = nullptr;
     QLabel* m_reactance = nullptr;
@@ -96,4 +111,11 @@ private:
     QPushButton* m_copy = nullptr;
     QPushButton* m_export = nullptr;
     bool m_hasParts = false;
+    // The reactive generator's values and table, hidden with Rg set.
+    QList<QWidget*> m_reactiveView;
+    AmplifierPanel* m_panel = nullptr;
+    SmithChart* m_sourceSmith = nullptr;
+    QLabel* m_loadChartCaption = nullptr;
+    QLabel* m_sourceChartCaption = nullptr;
+    bool m_amplifier = false;
 };

@@ -131,3 +131,60 @@ QString ChooseNetlistFile(QWidget* parent)
         path += QStringLiteral(".cir");
     return path;
 }
+
+namespace {
+
+std::string impedanceComment(std::complex<double> z)
+{
+    return shortest(z.real()) + (std::signbit(z.imag()) ? " - j" : " + j") +
+           shortest(std::fabs(z.imag())) + " Ohm";
+}
+
+} // namespace
+
+std::string AmplifierNetlistText(const InputParts& input, const PartSet& load,
+                                 const AmplifierNetlistNotes& notes)
+{
+    std::string t;
+    t += "* Trevalo1: massima potenza ottenibile da un quadripolo, amplificatore con generatore "
+         "reale\n";
+    t += "* Generatore reale E con Rg: adattamento coniugato simultaneo (non il generatore "
+         "reattivo della ricerca)\n";
+    t += "* Parametri z: " + commentText(notes.source) + "\n";
+    t += "* f = " + shortest(notes.frequencyHz) + " Hz\n";
+    t += "* R0 = " + shortest(notes.r0) + " Ohm\n";
+    t += "* Rg = " + shortest(notes.rg) + " Ohm (del generatore, tra E e il nodo g di INGRESSO)\n";
+    t += "* ZS = " + impedanceComment(notes.sourceImpedance) + "\n";
+    t += "* ZL = " + impedanceComment(notes.loadImpedance) + "\n";
+    t += "* MAG = " + shortest(notes.gain) + "\n";
+    t += "* Pavs = E^2/(4 Rg) = " + shortest(notes.availablePower) + " W\n";
+    t += "* P = Pavs MAG = " + shortest(notes.matchedLoadPower) + " W\n";
+    t += "* Rete d'ingresso dalla porta 1: " + commentText(notes.inputNetwork) +
+         "; rete del carico dalla porta 2: " + commentText(notes.loadNetwork) + "; valori " +
+         commentText(notes.values) + "\n";
+    t += "*\n";
+    t += "* INGRESSO: dal nodo dopo Rg (g) alla porta 1 (p)\n";
+    t += ".subckt INGRESSO g p\n";
+    const bool series = input.series.kind != PartKind::None;
+    const bool shunt = input.shunt.kind != PartKind::None;
+    // Listed from port 1: shunt-first has B across p, series-first across g.
+    if (series)
+        t +=
+            std::string(1, letter(input.series.kind)) + "S p g " + value(input.series.value) + "\n";
+    else
+        t += "VS p g 0\n";
+    if (shunt) {
+        const char* node = input.orientation == NetworkOrientation::SeriesFirst ? "g" : "p";
+        t += std::string(1, letter(input.shunt.kind)) + "P " + node + " 0 " +
+             value(input.shunt.value) + "\n";
+    }
+    t += ".ends INGRESSO\n";
+    // One writer of CARICO: the reactive design's.
+    PartSet carico = load;
+    carico.generator = {};
+    const std::string whole = SpiceNetlistText(carico, NetlistNotes{});
+    const std::size_t start = whole.find("* CARICO");
+    if (start != std::string::npos)
+        t += whole.substr(start);
+    return t;
+}

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "AmplifierPower.h"
 #include "Matching.h"
 
 #include <QString>
@@ -41,3 +42,27 @@ QString WriteSpiceNetlist(const QString& path, const std::string& text);
 // The save dialog "Esporta netlist SPICE" for .cir, .sp and .net files;
 // the chosen path with ".cir" added when it has no suffix, or empty.
 QString ChooseNetlistFile(QWidget* parent);
+
+// What the comments at the top of an amplifier's netlist say of the design.
+struct AmplifierNetlistNotes
+{
+    QString source; // where the z came from
+    double frequencyHz = 0.0;
+    double r0 = 0.0;
+    double rg = 0.0;
+    std::complex<double> sourceImpedance; // ZS, ohm
+    std::complex<double> loadImpedance;   // ZL, ohm
+    double gain = 0.0;                    // MAG, a power ratio
+    double availablePower = 0.0;          // Pavs, W
+    double matchedLoadPower = 0.0;        // Pavs MAG, W
+    QString inputNetwork;                 // "parallelo, poi serie"
+    QString loadNetwork;
+    QString values; // "esatti", "E24"
+};
+
+// The amplifier's netlist: .subckt INGRESSO g p holds the input network
+// from the node after Rg (g) to port 1 (p), a 0 V source where g and p are
+// one node; Rg itself is the generator's, outside it. .subckt CARICO p is
+// the load's, as SpiceNetlistText writes it. Values and comments as there.
+std::string AmplifierNetlistText(const InputParts& input, const PartSet& load,
+                                 const AmplifierNetlistNotes& notes);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "SmithChartLayout.h"
 
+#include "NumberFormat.h"
 #include "SmithScene.h"
 #include "SmithStyle.h"
 #include "SmithText.h"
@@ -71,7 +72,7 @@ const SmithGrid& admittanceLines()
 QString gridValueText(double value, bool imaginary)
 {
     const QString magnitude = SmithNumberText(std::fabs(value));
-    const QString sign = value < 0.0 ? QStringLiteral("-") : QString();
+    const QString sign = value < 0.0 ? QString::fromUtf8(kMinusSign) : QString();
     return imaginary ? sign + QStringLiteral("j") + magnitude : sign + magnitude;
 }
 
@@ -186,7 +187,9 @@ void SmithChartLayout::placeChart(const QRectF& chartArea)
     const QFontMetricsF labelMetrics(SmithStyle::gridLabelFont());
     const double pad = m_viewRadius > 1.0
                            ? SmithStyle::kMarkerRadius + 8.0
-                           : labelMetrics.horizontalAdvance(QStringLiteral("-j0,5")) + 6.0;
+                           : labelMetrics.horizontalAdvance(QString::fromUtf8(kMinusSign) +
+                                                            QStringLiteral("j0,5")) +
+                                 6.0;
     m_border = std::max(8.0, std::min(chartArea.width(), chartArea.height()) / 2.0 - pad);
     m_map.scale = m_border / m_viewRadius;
     m_map.cx = chartArea.center().x();
