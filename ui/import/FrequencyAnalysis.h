@@ -66,9 +66,10 @@ struct AnalysisProgress
 };
 
 // Every frequency of the file in file order: its z, the exact optimum of
-// the search with generator voltage e, and the amplifier's figures. Rows are independent, so they
-// are worked on all cores; each row's bits do not depend on how. When cancel is set meanwhile,
-// throws TouchstoneReadCancelled.
+// the search with generator voltage e, and the amplifier's figures. Rows
+// are independent, so they are worked on all cores; each row's bits do not
+// depend on how. When cancel is set meanwhile, throws
+// TouchstoneReadCancelled.
 std::vector<FrequencyAnalysis> AnalyzeFrequencies(const TouchstoneTwoPort& file, double e,
                                                   AnalysisProgress progress = {});
 

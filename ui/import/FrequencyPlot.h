@@ -17,13 +17,14 @@ class QChartView;
 class QLineSeries;
 class QValueAxis;
 
-// Pmax (left axis), Rollett's K and Edwards–Sinsky's μ (right axis, with the
-// line K = 1, which is μ = 1 too) of a file's frequencies against frequency, with a vertical line
-// at the chosen one. A curve has points only where its value exists and breaks where it does not.
-// The frequency axis is logarithmic over more than a decade, in Hz, kHz, MHz or GHz after the
-// largest frequency. The series hold only the points that draw the curves as all of them would at
-// the plot's pixels (a file may hold 10^6 frequencies), chosen again whenever the plot's size
-// changes.
+// Pmax (left axis), Rollett's K and Edwards–Sinsky's μ (right axis, with
+// the line K = 1, which is μ = 1 too) of a file's frequencies against
+// frequency, with a vertical line at the chosen one. A curve has points
+// only where its value exists and breaks where it does not. The frequency
+// axis is logarithmic over more than a decade, in Hz, kHz, MHz or GHz after
+// the largest frequency. The series hold only the points that draw the
+// curves as all of them would at the plot's pixels (a file may hold 10^6
+// frequencies), chosen again whenever the plot's size changes.
 class FrequencyPlot final : public QWidget
 {
     Q_OBJECT
