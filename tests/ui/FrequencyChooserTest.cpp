@@ -157,7 +157,7 @@ private slots:
     void amplifier_columns_of_the_sample_file();
     void mu_is_drawn_beside_k_on_its_axis();
     void stability_circles_follow_the_selection();
-    void a_straight_stability_boundary_is_a_huge_circle_on_its_line();
+    void a_line_or_no_stable_load_is_drawn_as_a_huge_circle();
     void noise_columns_between_the_noise_rows_and_empty_outside();
     void noise_of_a_file_with_two_references_is_on_port_2s();
     void noise_circles_follow_the_selection();
@@ -1069,7 +1069,7 @@ void FrequencyChooserTest::stability_circles_follow_the_selection()
 // S11 = 0, S12 S21 = 0.5 and |S22| = |Δ| = 0.5: |Γin| = |ΓL| / |2 - ΓL|, which
 // is 1 on the line Re ΓL = 1 and below it left of the line. The circle that
 // stands for it lies on the line within the view and shades its right side.
-void FrequencyChooserTest::a_straight_stability_boundary_is_a_huge_circle_on_its_line()
+void FrequencyChooserTest::a_line_or_no_stable_load_is_drawn_as_a_huge_circle()
 {
     const SMatrix s{0.0, 0.5, 1.0, 0.5};
     const std::vector<SmithCircle> circles = StabilitySmithCircles(s, 1e9);
@@ -1086,6 +1086,14 @@ void FrequencyChooserTest::a_straight_stability_boundary_is_a_huge_circle_on_its
     QVERIFY(std::abs(std::complex<double>(0.99, 2.0) - load.centre) < load.radius);
     QCOMPARE(load.words,
              QStringLiteral("quasi una retta, stabile dal lato del centro della carta"));
+
+    // An open at port 1 and no feedback: |Γin| = 1 whatever the load, so no
+    // load is stable, and the whole chart is shaded.
+    const std::vector<SmithCircle> open = StabilitySmithCircles({1.0, 0.0, 2.0, 0.5}, 1e9);
+    QVERIFY(!open.empty() && open.front().name == u"stabilità del carico");
+    QCOMPARE(open.front().shade, SmithShade::Inside);
+    QVERIFY(std::abs(open.front().centre) + 3.0 < open.front().radius);
+    QCOMPARE(open.front().words, QStringLiteral("nessun Γ è stabile"));
 }
 
 // Noise rows at 1 and 2 GHz only, network rows from 0.5 to 3 GHz: NFmin
