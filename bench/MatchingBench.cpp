@@ -11,6 +11,8 @@
 #include "TwoPortFields.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QTest>
 
 #include <benchmark/benchmark.h>
@@ -22,7 +24,8 @@
 
 // The power with a design's parts over many frequencies, against the
 // analysis alone on the same two-ports in the same run; and the parts
-// dialog opened on a file's worth of frequencies.
+// dialog opened on a file's worth of frequencies, with ideal parts and
+// with parts as bought.
 
 namespace {
 
@@ -127,12 +130,44 @@ void dialogOpens(benchmark::State& state)
     }
 }
 
+// The same with parts as bought: E24 values, QL = 40, QC = 200 and the Pi
+// and T networks of Q 10 beside the L ones (twelve rows, each with its best
+// values and its band), each field set as a user types it, then shown and
+// painted once.
+void dialogWithLossyPartsOpens(benchmark::State& state)
+{
+    auto rows = std::make_shared<const std::vector<FrequencyAnalysis>>(frequencies(state.range(0)));
+    const TwoPort s = StartUpTwoPort();
+    const double hz = (*rows)[rows->size() / 35].frequencyHz;
+    const QString name = QStringLiteral("banco.s2p");
+    const QString kind = QStringLiteral("S, 50 Ω");
+    const MatchingSource source{ZSourceText(name, hz, kind), hz, 50.0, rows, name, kind};
+    for (auto _ : state) {
+        MatchingDialog dialog(s, source);
+        auto* series = dialog.findChild<QComboBox*>(QStringLiteral("MatchingSeries"));
+        series->setCurrentIndex(series->findText(QStringLiteral("E24")));
+        for (const auto& [field, text] :
+             {std::pair{"MatchingInductorQ", "40"}, std::pair{"MatchingCapacitorQ", "200"},
+              std::pair{"MatchingNetworkQ", "10"}})
+            dialog.findChild<QLineEdit*>(QString::fromLatin1(field))
+                ->setText(QString::fromLatin1(text));
+        dialog.show();
+        if (!QTest::qWaitForWindowExposed(&dialog))
+            state.SkipWithError("the dialog was not shown");
+        QApplication::processEvents();
+        if (dialog.evaluation().networks.size() != 12)
+            state.SkipWithError("the dialog does not show twelve networks");
+        benchmark::DoNotOptimize(dialog.evaluation().networks.size());
+    }
+}
+
 } // namespace
 
 BENCHMARK(powerWithParts)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(analysisAlone)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(curveOverFrequency)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(dialogOpens)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(dialogWithLossyPartsOpens)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 int main(int argc, char** argv)
 {

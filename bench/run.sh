@@ -19,7 +19,8 @@
 # Then the chooser benchmark: the chooser of a 10^6-frequency file built,
 # shown and painted once after the read in at most 0.5 s; and the parts
 # dialog's: the power with parts against the analysis alone, and the dialog
-# opened on 10^4 frequencies in at most 0.1 s. Then the parts' core: the
+# opened on 10^4 frequencies in at most 0.1 s, with ideal parts and with
+# parts as bought (the Q fields set, twelve networks). Then the parts' core: the
 # -1 dB band of a design's four networks (L, and Pi) in at most 1 ms.
 # N = 10^8 needs about 7.5 GB available and is skipped with a message below
 # that. Exits 1 when a target is missed. Extra arguments go to search_bench
@@ -252,11 +253,15 @@ alone = per["analysisAlone/1000000"]
 print(f"  power with parts, 10^6 frequencies, one thread: {parts:.1f} ns a frequency,"
       f" the analysis alone {alone:.1f} ns ({parts / alone:.2f} times)")
 print(f"  the curve over 10^6 frequencies, all cores: {ms['curveOverFrequency/1000000']:.1f} ms")
-opened = ms["dialogOpens/10000"]
-holds = opened <= 100.0
-print(f"  {'dialog opened on 10^4 frequencies, ms':58s} {opened:6.1f}  (target <= 100)"
-      f"  {'holds' if holds else 'MISSED'}")
-sys.exit(0 if holds else 1)
+ok = True
+for key, text in (("dialogOpens/10000", "dialog opened on 10^4 frequencies, ms"),
+                  ("dialogWithLossyPartsOpens/10000",
+                   "the same, QL 40, QC 200, Pi and T of Q 10, E24, ms")):
+    opened = ms[key]
+    holds = opened <= 100.0
+    ok = ok and holds
+    print(f"  {text:58s} {opened:6.1f}  (target <= 100)  {'holds' if holds else 'MISSED'}")
+sys.exit(0 if ok else 1)
 PY
 
 parts=build/bench/parts_bench.json

@@ -18,6 +18,10 @@
 #   docs/screenshot-matching-smith.png  the same, its "Carta di Smith" tab
 #   docs/screenshot-amplifier.png  the same with Rg = 50: the amplifier, stable at 1 GHz
 #   docs/screenshot-amplifier-unstable.png  the same at 3 GHz, potentially unstable
+#   docs/screenshot-matching-parts.png  "Rete di adattamento" for docs/transistore-rumore.s2p
+#                                  at 1.8 GHz, where the load's Q is 10, with E24 values,
+#                                  QL = 40, QC = 200 and Q della rete = 5, the table
+#                                  scrolled to its last column (on a 1920 x 1080 screen)
 #   scripts/screenshot.sh [BUILD_DIR] [SHOT...]   (default: builds the release
 #                                  preset and takes every shot; a SHOT is a name
 #                                  above without "docs/screenshot-" and ".png",
@@ -38,6 +42,7 @@ if [[ "${1:-}" == --in-xvfb ]]; then
         "$program" --frequency 1GHz docs/amplificatore.s2p &
         ;;
     amplifier-unstable) "$program" --frequency 3GHz docs/amplificatore.s2p & ;;
+    matching-parts) "$program" --frequency 1.8GHz docs/transistore-rumore.s2p & ;;
     *) "$program" & ;;
     esac
     pid=$!
@@ -65,7 +70,7 @@ if [[ "${1:-}" == --in-xvfb ]]; then
     fi
     # Client-area pixels: the middle of each box and button.
     click() { xdotool mousemove --window "$window" "$1" "$2" click 1; sleep 0.3; }
-    if [[ "$case" == matching || "$case" == matching-smith || "$case" == amplifier* ]]; then
+    if [[ "$case" == matching* || "$case" == amplifier* ]]; then
         click 828 444 # MatchingButton
         dialog=$(timeout 20 xdotool search --sync --onlyvisible --name \
             '^Rete di adattamento$' | head -n 1)
@@ -80,10 +85,19 @@ if [[ "${1:-}" == --in-xvfb ]]; then
             xdotool key Tab Tab Tab Down Down Down
         fi
         if [[ "$case" == matching-smith ]]; then
-            # On through the five values and the table to the tab bar, then
-            # the next tab.
+            # On through the second row, the five values and the table to
+            # the tab bar, then the next tab.
             sleep 0.5
-            xdotool key Tab Tab Tab Tab Tab Tab Tab Right
+            xdotool key Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Right
+        elif [[ "$case" == matching-parts ]]; then
+            # The parts' Q and the network's, then through "Valori scelti"
+            # and the five values to the table, and its last column.
+            for q in 40 200 5; do
+                xdotool key Tab
+                xdotool type --delay 50 "$q"
+            done
+            sleep 0.5
+            xdotool key Tab Tab Tab Tab Tab Tab Tab End
         fi
         xdotool mousemove 1270 1010
         sleep 1
@@ -142,7 +156,8 @@ shots=(default:docs/screenshot.png unbounded:docs/screenshot-unbounded.png
     imported:docs/screenshot-imported.png sweep-smith:docs/screenshot-sweep-smith.png
     matching:docs/screenshot-matching.png matching-smith:docs/screenshot-matching-smith.png
     amplifier:docs/screenshot-amplifier.png
-    amplifier-unstable:docs/screenshot-amplifier-unstable.png)
+    amplifier-unstable:docs/screenshot-amplifier-unstable.png
+    matching-parts:docs/screenshot-matching-parts.png)
 if [[ $# -ge 1 ]]; then
     wanted=()
     for name in "$@"; do
@@ -153,7 +168,10 @@ if [[ $# -ge 1 ]]; then
     shots=("${wanted[@]}")
 fi
 for shot in "${shots[@]}"; do
-    xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96" \
+    # The parts' table is wide: a wider screen for its shot.
+    screen=1280x1024
+    [[ "${shot%%:*}" == matching-parts ]] && screen=1920x1080
+    xvfb-run -a -s "-screen 0 ${screen}x24 -dpi 96" \
         bash "$0" --in-xvfb "$build/app/trevalo1" "${shot#*:}" "${shot%%:*}"
     echo "wrote ${shot#*:}"
 done

@@ -301,8 +301,18 @@ void AmplifierDialogTest::rg_empty_is_todays_design_and_rg_set_is_the_amplifiers
              qPrintable(heading));
     QVERIFY(heading.contains(QStringLiteral("generatore puramente reattivo della ricerca")));
     QVERIFY(dialog.partsListText().startsWith(QStringLiteral("Amplificatore a 1 GHz")));
+    // The amplifier's parts are ideal: the fields of real parts stand aside
+    // and say why, rather than seem to act.
+    const char* const partsFields[] = {"MatchingInductorQ", "MatchingCapacitorQ",
+                                       "MatchingNetworkQ", "MatchingChoice"};
+    for (const char* name : partsFields) {
+        QVERIFY2(!in<QWidget>(&dialog, name)->isEnabled(), name);
+        QVERIFY2(in<QWidget>(&dialog, name)->toolTip().contains(QStringLiteral("ideali")), name);
+    }
 
     TypeInto(rg, QString());
+    for (const char* name : partsFields)
+        QVERIFY2(in<QWidget>(&dialog, name)->isEnabled(), name);
     QVERIFY(!panel->isVisible());
     QVERIFY(!dialog.sourceSmithChart()->isVisible());
     QVERIFY(tabs->isTabEnabled(0));

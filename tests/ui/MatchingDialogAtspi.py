@@ -8,8 +8,9 @@ Starts its own Xvfb and D-Bus session (so it needs no display), runs PROGRAM on
 a small Touchstone file with Qt's accessibility on, opens "Rete di adattamento"
 with Ctrl+M and checks, through pyatspi, what Orca would read: the series box
 names its series, each value is labelled by its caption and follows it and is
-reached by Tab, a message is tied to the field it is about, and with "Rg [Ω]" set
-the amplifier's values read as the dialog's own. Ends everything
+reached by Tab, a message is tied to the field it is about, the parts' Q
+fields' too, and with "Rg [Ω]" set the amplifier's values read as the dialog's
+own. Ends everything
 it started. Needs Debian's xvfb, dbus, at-spi2-core, python3-pyatspi and
 xdotool (scripts/install-deps.sh test); run it with /usr/bin/python3."""
 import os
@@ -175,13 +176,20 @@ def main():
         def named(name):
             return [c for c in children(dialog()) if c is not None and c.name == name]
 
-        # The series box says its series, before and after a change by keys.
-        combo = role("combo box")
+        # The series box says its series, before and after a change by keys;
+        # "Valori scelti" says its choice.
+        def series_boxes():
+            return [c for c in role("combo box") if c.name.startswith("Valori: ")]
+
+        combo = series_boxes()
         check(len(combo) == 1 and combo[0].name == "Valori: esatti",
-              "the series box is named %r" % [c.name for c in combo])
+              "the series box is named %r" % [c.name for c in role("combo box")])
+        check([c.name for c in role("combo box") if c.name.startswith("Valori scelti")] ==
+              ["Valori scelti: migliori"], "the choice box is named %r" %
+              [c.name for c in role("combo box")])
         key("Tab", "Tab", "Tab", "Down", "Down")
-        check(wait_for(lambda: role("combo box")[0].name == "Valori: E12", 10),
-              "after Down to E12 the series box is named %r" % role("combo box")[0].name)
+        check(wait_for(lambda: series_boxes()[0].name == "Valori: E12", 10),
+              "after Down to E12 the series box is named %r" % series_boxes()[0].name)
 
         # Each value follows its caption, is labelled by it and takes the focus.
         kids = children(dialog())
@@ -222,6 +230,30 @@ def main():
               ["Frequenza"], "the message is the label of Frequenza")
         check(not [t for t in relation_targets(field("R0 [Ω]"), pa, pa.RELATION_LABELLED_BY)
                    if t.name.startswith(wanted)], "the message is not R0's")
+
+        # The parts' Q: labelled by its caption, described by what it is for,
+        # and by its message once refused.
+        key("ctrl+a")
+        subprocess.run(["xdotool", "type", "--delay", "50", "1.5GHz"], env=env,
+                       capture_output=True)
+        check(wait_for(lambda: not field("Frequenza").description.startswith(wanted), 10),
+              "1.5GHz is taken again")
+        quality = field("Q induttori")
+        if check(quality is not None, "a field named Q induttori"):
+            check([t.name for t in relation_targets(quality, pa, pa.RELATION_LABELLED_BY)] ==
+                  ["Q induttori"], "Q induttori is labelled by its caption")
+            check("40" in quality.description and "ideali" in quality.description,
+                  "Q induttori is described as %r" % quality.description)
+            key("Tab", "Tab", "Tab", "Tab", "0")
+            refused = "Q induttori deve essere maggiore di zero"
+            check(wait_for(lambda: field("Q induttori").description.startswith(refused), 10),
+                  "after 0 Q induttori is described as %r" % field("Q induttori").description)
+            labels = [t.name for t in
+                      relation_targets(field("Q induttori"), pa, pa.RELATION_LABELLED_BY)]
+            check(len(labels) == 2 and labels[1].startswith(refused),
+                  "after 0 Q induttori is labelled by %r" % labels)
+            # Back to the frequency, past Valori, Rg and R0.
+            key("shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab")
 
         # Rg follows its label and is labelled by it; with 50 in it, the
         # amplifier's values are read as the dialog's own are.

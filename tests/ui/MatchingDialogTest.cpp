@@ -547,7 +547,8 @@ void MatchingDialogTest::by_keyboard_the_parts_follow_every_input()
     // RL < R0 and GL < 1/R0: four networks, the first selected.
     QCOMPARE(table->model()->rowCount(), 4);
     QCOMPARE(dialog.selectedNetwork(), std::optional<std::size_t>(0));
-    QCOMPARE(table->model()->columnCount(), 4);
+    // The exact parts' columns, and their band.
+    QCOMPARE(table->model()->columnCount(), 5);
     QVERIFY(in<QLabel>(&dialog, "GeneratorElement")->text().startsWith("induttore in serie: "));
     QVERIFY(in<QPushButton>(&dialog, "ExportNetlistButton")->isEnabled());
 
@@ -565,14 +566,20 @@ void MatchingDialogTest::by_keyboard_the_parts_follow_every_input()
     for (int k = 0; k < 3; ++k)
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
     QCOMPARE(in<QComboBox>(&dialog, "MatchingSeries")->currentText(), QStringLiteral("E24"));
-    QCOMPARE(table->model()->columnCount(), 7);
+    // Today's seven, then the best values' three and the band.
+    QCOMPARE(table->model()->columnCount(), 11);
     QCOMPARE(table->model()->headerData(4, Qt::Horizontal).toString(),
              QStringLiteral("P con i valori E24"));
     QCOMPARE(table->model()->headerData(6, Qt::Horizontal).toString(),
              QStringLiteral("P peggiore (±5 %)"));
     QVERIFY(in<QLabel>(&dialog, "GeneratorElement")->text().contains(" (E24: "));
 
-    // The values, each after its caption, then the table.
+    // The second row, then the values, each after its caption, then the table.
+    for (const char* field :
+         {"MatchingInductorQ", "MatchingCapacitorQ", "MatchingNetworkQ", "MatchingChoice"}) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), in(&dialog, field));
+    }
     for (const char* value : {"OptimumReactance", "OptimumLoad", "OptimumPower", "OptimumRollettK",
                               "GeneratorElement"}) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -795,9 +802,9 @@ void MatchingDialogTest::every_number_gives_its_exact_figure_to_screen_readers()
     QAccessibleTableInterface* cells = accessible->tableInterface();
     QVERIFY(cells);
     QCOMPARE(cells->rowCount(), 4);
-    QCOMPARE(cells->columnCount(), 7);
+    QCOMPARE(cells->columnCount(), 11);
     for (int row = 0; row < 4; ++row) {
-        for (int column = 1; column < 7; ++column) {
+        for (int column = 1; column < 11; ++column) {
             QAccessibleInterface* cell = cells->cellAt(row, column);
             const QString description = cell->text(QAccessible::Description);
             QVERIFY2(!description.isEmpty(),
@@ -930,9 +937,15 @@ void MatchingDialogTest::the_plot_shows_the_selected_rows_parts_as_the_table()
             dialog.evaluation().networks[static_cast<std::size_t>(row)];
         const PowerOverFrequency& curves = dialog.powerPlot()->curves();
         QCOMPARE(curves.frequencyHz.front(), 1e9);
-        // At f the plot's power is the table's, rounded parts and all.
-        QVERIFY(network.power);
-        QCOMPARE(curves.power.front(), *network.power);
+        // At f the plot's power is the table's, rounded parts and all: the
+        // best set's, as chosen; the nearest one's one choice away.
+        QVERIFY(network.choice && network.choice->best.power && network.power);
+        QCOMPARE(curves.power.front(), *network.choice->best.power);
+        const double nearest = *network.power; // the choice makes the design anew
+        auto* choice = in<QComboBox>(&dialog, "MatchingChoice");
+        choice->setCurrentIndex(1);
+        QCOMPARE(dialog.powerPlot()->curves().power.front(), nearest);
+        choice->setCurrentIndex(0);
         QCOMPARE(curves.maxPower.front(), dialog.evaluation().design.optimum.maxPower);
         QVERIFY(dialog.powerPlot()->accessibleDescription().startsWith("P con i valori E24"));
     }

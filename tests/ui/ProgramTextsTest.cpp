@@ -419,6 +419,7 @@ private:
     void recordMatchingDialog(MatchingDialog* dialog);
 
     static void addRow(const QString& where, const QString& actual, const QString& expected);
+    void addPartsAsBoughtRows() const;
     void addSeenRow(const QString& where, const QString& expected) const
     {
         addRow(where, seen(where), expected);
@@ -974,6 +975,64 @@ void ProgramTextsTest::recordMatchingDialog(MatchingDialog* dialog)
                text("MatchingMessage"));
     }
     rg->clear();
+    // Parts as they are bought, with E24 values.
+    frequency->setText(QStringLiteral("1GHz"));
+    r0->setText(QStringLiteral("50"));
+    for (const char* name : {"MatchingInductorQLabel", "MatchingCapacitorQLabel",
+                             "MatchingNetworkQLabel", "MatchingChoiceLabel"})
+        record(what + QStringLiteral(": ") + QLatin1String(name), text(name));
+    for (const char* name :
+         {"MatchingInductorQ", "MatchingCapacitorQ", "MatchingNetworkQ", "MatchingChoice"}) {
+        QWidget* field = dialog->findChild<QWidget*>(QString::fromLatin1(name));
+        record(what + QStringLiteral(": accessible name of ") + QLatin1String(name),
+               accessibleText(field, QAccessible::Name));
+        record(what + QStringLiteral(": accessible description of ") + QLatin1String(name),
+               accessibleText(field, QAccessible::Description));
+        if (auto* edit = qobject_cast<QLineEdit*>(field))
+            record(what + QStringLiteral(": placeholder of ") + QLatin1String(name),
+                   edit->placeholderText());
+    }
+    auto* choice = dialog->findChild<QComboBox*>(QStringLiteral("MatchingChoice"));
+    QStringList choices;
+    for (int k = 0; k < choice->count(); ++k)
+        choices << choice->itemText(k);
+    record(what + QStringLiteral(": values chosen"), choices.join(u'|'));
+    const auto field = [dialog](const char* name) {
+        return dialog->findChild<QLineEdit*>(QString::fromLatin1(name));
+    };
+    const std::pair<const char*, const char*> qRefusals[] = {{"MatchingInductorQ", "x"},
+                                                             {"MatchingInductorQ", "0"},
+                                                             {"MatchingCapacitorQ", "-1"},
+                                                             {"MatchingNetworkQ", "1,5"},
+                                                             {"MatchingNetworkQ", "0"}};
+    for (const auto& [name, typed] : qRefusals) {
+        field(name)->setText(QString::fromLatin1(typed));
+        record(what + QStringLiteral(": message for %1 «%2»").arg(name, typed),
+               text("MatchingMessage"));
+        field(name)->clear();
+    }
+    field("MatchingNetworkQ")->setText(QStringLiteral("1"));
+    record(what + QStringLiteral(": message for MatchingNetworkQ «1»"), text("MatchingMessage"));
+    field("MatchingInductorQ")->setText(QStringLiteral("40"));
+    field("MatchingCapacitorQ")->setText(QStringLiteral("200"));
+    field("MatchingNetworkQ")->setText(QStringLiteral("5"));
+    record(what + QStringLiteral(": message for MatchingNetworkQ «5»"), text("MatchingMessage"));
+    rowTexts(what + QStringLiteral(", E24, QL 40, QC 200, Q 5:"), m_seen);
+    for (int row = 0; row < table->model()->rowCount(); ++row) {
+        const QString kind = table->model()->data(table->model()->index(row, 0)).toString();
+        if (!kind.startsWith(QStringLiteral("Pi")))
+            continue;
+        for (int column = 0; column < table->model()->columnCount(); ++column)
+            record(what + QStringLiteral(", E24, QL 40, QC 200, Q 5: first Pi row column %1")
+                              .arg(column + 1),
+                   table->model()->data(table->model()->index(row, column)).toString());
+        table->selectRow(row);
+        break;
+    }
+    record(what + QStringLiteral(", E24, QL 40, QC 200, Q 5: parts list"), dialog->partsListText());
+    if (const MatchingPowerPlot* plot = dialog->powerPlot())
+        record(what + QStringLiteral(", E24, QL 40, QC 200, Q 5: plot's accessible description"),
+               accessibleText(const_cast<MatchingPowerPlot*>(plot), QAccessible::Description));
 }
 
 // After the import: the dialog opens on the file's frequency and reference.
@@ -1046,12 +1105,17 @@ void ProgramTextsTest::addMatchingRows() const
                                          "Q"};
     for (int k = 0; k < 4; ++k)
         pinned(QStringLiteral(", exact: heading %1").arg(k + 1), exactHeadings[k]);
-    pinned(QStringLiteral(", exact: heading 5"), notSeen);
-    const char* const seriesHeadings[] = {
-        "Dalla porta 2",      "Primo elemento", "Secondo elemento", "Q",
-        "P con i valori E24", "P / Pmax",       "P peggiore (±5 %)"};
-    for (int k = 0; k < 7; ++k)
+    pinned(QStringLiteral(", exact: heading 5"), "Banda a −1 dB");
+    pinned(QStringLiteral(", exact: heading 6"), notSeen);
+    const char* const seriesHeadings[] = {"Dalla porta 2",      "Primo elemento",
+                                          "Secondo elemento",   "Q",
+                                          "P con i valori E24", "P / Pmax",
+                                          "P peggiore (±5 %)",  "Valori E24 migliori",
+                                          "P con i migliori",   "P peggiore (migliori)",
+                                          "Banda a −1 dB"};
+    for (int k = 0; k < 11; ++k)
         pinned(QStringLiteral(", E24: heading %1").arg(k + 1), seriesHeadings[k]);
+    pinned(QStringLiteral(", E24: heading 12"), notSeen);
     pinned(QStringLiteral(", exact: row 1 column 1"), "parallelo, poi serie");
     pinned(QStringLiteral(", exact: row 1 column 2"), regional("induttore in parallelo: 8.021 nH"));
     pinned(QStringLiteral(", exact: row 1 column 3"), regional("condensatore in serie: 1.322 pF"));
@@ -1063,19 +1127,30 @@ void ProgramTextsTest::addMatchingRows() const
     pinned(QStringLiteral(", E24: row 1 column 5"), regional("1.638 W"));
     pinned(QStringLiteral(", E24: row 1 column 6"), regional("−0.12 dB"));
     pinned(QStringLiteral(", E24: row 1 column 7"), regional("1.366 W (−0.91 dB)"));
+    pinned(QStringLiteral(", exact: row 1 column 5"),
+           regional("145.9 MHz (936.1 MHz – 1.082 GHz)"));
+    pinned(QStringLiteral(", E24: row 1 column 8"), regional("Ze 10 nH; 7.5 nH*; 1.5 pF*"));
+    pinned(QStringLiteral(", E24: row 1 column 9"), regional("1.660 W (−0.061 dB)"));
+    pinned(QStringLiteral(", E24: row 1 column 10"), regional("1.456 W (−0.63 dB)"));
+    pinned(QStringLiteral(", E24: row 1 column 11"), regional("155.4 MHz (933.6 MHz – 1.089 GHz)"));
     pinned(QStringLiteral(": plot's accessible description"),
-           "P con i valori E24 e Pmax su 3 frequenze del file; frequenza di progetto 1 GHz");
+           "P con i valori E24 migliori e Pmax su 3 frequenze del file; frequenza di progetto 1 "
+           "GHz");
     pinned(QStringLiteral(": parts list"),
            regional("Rete di adattamento a 1 GHz, R0 = 50.00 Ω (valori E24)\n") +
                "Parametri z: Da amplificatore.s2p a 1 GHz (S, 50 Ω)\n" +
                regional("Ottimo: X* = 60.81 Ω, ZL = 17.17 + j74.43 Ω, Pmax = 1.683 W\n"
                         "Generatore: induttore in serie: 9.678 nH (E24: 10 nH)\n"
                         "Rete dalla porta 2: parallelo, poi serie\n") +
-               "  1. " + regional("induttore in parallelo: 8.021 nH (E24: 8.2 nH)\n") + "  2. " +
-               regional("condensatore in serie: 1.322 pF (E24: 1.3 pF)\n"
+               "  1. " + regional("induttore in parallelo: 8.021 nH (E24: 7.5 nH*)\n") + "  2. " +
+               regional("condensatore in serie: 1.322 pF (E24: 1.5 pF*)\n"
                         "  R0 = 50.00 Ω\n"
-                        "P con i valori E24 a 1 GHz: 1.638 W (−0.12 dB); peggiore entro le "
-                        "tolleranze: 1.366 W\n"));
+                        "P con i valori E24 a 1 GHz: 1.660 W (−0.061 dB); peggiore entro le "
+                        "tolleranze: 1.456 W\n"
+                        "Valori E24 scelti: i migliori per la potenza; * dove non è il valore "
+                        "più vicino\n"
+                        "Banda a −1 dB: 155.4 MHz (933.6 MHz – 1.089 GHz)\n"));
+    addPartsAsBoughtRows();
     addSeenRow(QStringLiteral("netlist export dialog: caption"), "Esporta netlist SPICE");
     addSeenRow(QStringLiteral("netlist export dialog: filters"),
                "Netlist SPICE (*.cir *.sp *.net)");
@@ -1126,6 +1201,128 @@ void ProgramTextsTest::addMatchingRows() const
                         opened ? QStringLiteral("<opened>") : unopened.errorString()) +
                QStringLiteral(" La netlist non è stata salvata; un file già esistente con lo "
                               "stesso nome non è stato modificato."));
+}
+
+// The parts dialog's second row, its messages, and the table, the parts list
+// and the plot with E24 values, QL = 40, QC = 200 and Q della rete = 5.
+void ProgramTextsTest::addPartsAsBoughtRows() const
+{
+    const QString what = QStringLiteral("matching dialog");
+    const auto pinned = [&](const QString& where, const QString& expected) {
+        addSeenRow(what + where, expected);
+    };
+    pinned(QStringLiteral(": MatchingInductorQLabel"), "Q induttori");
+    pinned(QStringLiteral(": MatchingCapacitorQLabel"), "Q condensatori");
+    pinned(QStringLiteral(": MatchingNetworkQLabel"), "Q della rete");
+    pinned(QStringLiteral(": MatchingChoiceLabel"), "Valori scelti");
+    pinned(QStringLiteral(": accessible name of MatchingInductorQ"), "Q induttori");
+    pinned(QStringLiteral(": accessible name of MatchingCapacitorQ"), "Q condensatori");
+    pinned(QStringLiteral(": accessible name of MatchingNetworkQ"), "Q della rete");
+    pinned(QStringLiteral(": accessible name of MatchingChoice"), "Valori scelti: migliori");
+    pinned(QStringLiteral(": accessible description of MatchingInductorQ"),
+           "Il Q degli induttori alla frequenza di progetto, di solito intorno a 40; vuoto: "
+           "induttori ideali.");
+    pinned(QStringLiteral(": accessible description of MatchingCapacitorQ"),
+           "Il Q dei condensatori alla frequenza di progetto, di solito intorno a 200; vuoto: "
+           "condensatori ideali.");
+    pinned(QStringLiteral(": accessible description of MatchingNetworkQ"),
+           "Il Q nodale delle reti a Pi e a T da elencare dopo quelle a L; vuoto: solo reti a L.");
+    pinned(QStringLiteral(": accessible description of MatchingChoice"),
+           "Con una serie di valori: i valori vicini che danno più potenza, o i più vicini a "
+           "quelli esatti, per la banda, i grafici, la copia e la netlist.");
+    pinned(QStringLiteral(": placeholder of MatchingInductorQ"), "40");
+    pinned(QStringLiteral(": placeholder of MatchingCapacitorQ"), "200");
+    pinned(QStringLiteral(": placeholder of MatchingNetworkQ"), "");
+    pinned(QStringLiteral(": values chosen"), "migliori|più vicini");
+    pinned(QStringLiteral(": message for MatchingInductorQ «x»"),
+           "Q induttori «x» non è valido. Scrivi un numero maggiore di zero con il punto come "
+           "separatore decimale, anche in forma esponenziale (ad es. 40), o lascia vuoto per "
+           "induttori ideali.");
+    pinned(QStringLiteral(": message for MatchingInductorQ «0»"),
+           "Q induttori deve essere maggiore di zero; lascia vuoto per induttori ideali.");
+    pinned(QStringLiteral(": message for MatchingCapacitorQ «-1»"),
+           "Q condensatori deve essere maggiore di zero; lascia vuoto per condensatori ideali.");
+    pinned(QStringLiteral(": message for MatchingNetworkQ «1,5»"),
+           "Q della rete «1,5» non è valido. Scrivi un numero maggiore di zero con il punto come "
+           "separatore decimale, anche in forma esponenziale (ad es. 5), o lascia vuoto per le "
+           "sole reti a L.");
+    pinned(QStringLiteral(": message for MatchingNetworkQ «0»"),
+           "Q della rete deve essere maggiore di zero; lascia vuoto per le sole reti a L.");
+    pinned(QStringLiteral(": message for MatchingNetworkQ «1»"),
+           regional("Nessuna rete a Pi né a T con Q = 1: il Q più piccolo è 4.334") + u'.');
+    pinned(QStringLiteral(": message for MatchingNetworkQ «5»"), "");
+    const QString lossy = QStringLiteral(", E24, QL 40, QC 200, Q 5:");
+    const char* const headings[] = {"Dalla porta 2",
+                                    "Primo elemento",
+                                    "Secondo elemento",
+                                    "Terzo elemento",
+                                    "Q",
+                                    "P con i valori E24",
+                                    "P / Pmax",
+                                    "P peggiore (±5 %)",
+                                    "Perdite [dB]",
+                                    "Valori E24 migliori",
+                                    "P con i migliori",
+                                    "P peggiore (migliori)",
+                                    "Banda a −1 dB"};
+    for (int k = 0; k < 13; ++k)
+        pinned(lossy + QStringLiteral(" heading %1").arg(k + 1), headings[k]);
+    pinned(lossy + QStringLiteral(" heading 14"), QString::fromLatin1(kNotSeen));
+    const char* const firstRow[] = {"parallelo, poi serie",
+                                    "induttore in parallelo: 8.021 nH → 8.2 nH",
+                                    "condensatore in serie: 1.322 pF → 1.3 pF",
+                                    "",
+                                    "4.334",
+                                    "1.186 W",
+                                    "−1.5 dB",
+                                    "1.057 W (−2.0 dB)",
+                                    "1.4 dB",
+                                    "Ze 9.1 nH*; 8.2 nH; 1.5 pF*",
+                                    "1.214 W (−1.4 dB)",
+                                    "1.083 W (−1.9 dB)",
+                                    "206.3 MHz (926.2 MHz – 1.133 GHz)"};
+    for (int k = 0; k < 13; ++k)
+        pinned(lossy + QStringLiteral(" row 1 column %1").arg(k + 1), regional(firstRow[k]));
+    const char* const firstPi[] = {"Pi: parallelo, serie, parallelo",
+                                   "induttore in parallelo: 5.793 nH → 5.6 nH",
+                                   "condensatore in serie: 3.670 pF → 3.6 pF",
+                                   "condensatore in parallelo: 5.351 pF → 5.6 pF",
+                                   "5",
+                                   "1.093 W",
+                                   "−1.9 dB",
+                                   "857.2 mW (−2.9 dB)",
+                                   "1.8 dB",
+                                   "Ze 10 nH; 5.6 nH; 3.9 pF*; 5.1 pF*",
+                                   "1.137 W (−1.7 dB)",
+                                   "946.8 mW (−2.5 dB)",
+                                   "133.6 MHz (943.0 MHz – 1.077 GHz)"};
+    for (int k = 0; k < 13; ++k)
+        pinned(lossy + QStringLiteral(" first Pi row column %1").arg(k + 1), regional(firstPi[k]));
+    pinned(lossy + QStringLiteral(" parts list"),
+           regional("Rete di adattamento a 1 GHz, R0 = 50.00 Ω (valori E24)\n") +
+               "Parametri z: Da amplificatore.s2p a 1 GHz (S, 50 Ω)\n" +
+               regional("Ottimo: X* = 60.81 Ω, ZL = 17.17 + j74.43 Ω, Pmax = 1.683 W\n"
+                        "Generatore: induttore in serie: 9.678 nH (E24: 10 nH, in serie a "
+                        "1.571 Ω)\n"
+                        "Rete dalla porta 2: Pi: parallelo, serie, parallelo, Q = 5\n") +
+               "  1. " +
+               regional("induttore in parallelo: 5.793 nH (E24: 5.6 nH, in serie a 879.6 mΩ)\n") +
+               "  2. " +
+               regional("condensatore in serie: 3.670 pF (E24: 3.9 pF*, in serie a 204.0 mΩ)\n") +
+               "  3. " +
+               regional("condensatore in parallelo: 5.351 pF (E24: 5.1 pF*, in serie a 156.0 "
+                        "mΩ)\n"
+                        "  R0 = 50.00 Ω\n"
+                        "P con i valori E24 a 1 GHz: 1.137 W (−1.7 dB); peggiore entro le "
+                        "tolleranze: 946.8 mW\n"
+                        "Valori E24 scelti: i migliori per la potenza; * dove non è il valore "
+                        "più vicino\n"
+                        "Componenti a 1 GHz: Q induttori 40, Q condensatori 200\n"
+                        "Perdite: 1.7 dB rispetto agli stessi componenti ideali\n"
+                        "Banda a −1 dB: 133.6 MHz (943.0 MHz – 1.077 GHz)\n"));
+    pinned(lossy + QStringLiteral(" plot's accessible description"),
+           "P con i valori E24 migliori e le perdite, P con i valori E24 migliori senza perdite "
+           "e Pmax su 3 frequenze del file; frequenza di progetto 1 GHz");
 }
 
 void ProgramTextsTest::addRow(const QString& where, const QString& actual, const QString& expected)

@@ -24,39 +24,158 @@ bool realizable(const PartSet& parts)
 
 } // namespace
 
+bool HasLosses(const PartQuality& quality)
+{
+    return quality.inductor.has_value() || quality.capacitor.has_value();
+}
+
+namespace {
+
+NetworkEvaluation lRow(const MatchingDesign& design, const MatchingNetwork& network)
+{
+    NetworkEvaluation row;
+    row.kind = NetworkKind::L;
+    row.network = network;
+    row.q = network.q;
+    row.exact = PartsOf(design, network);
+    row.exactParts = NetworkOf(row.exact);
+    row.exactRealizable = realizable(row.exact);
+    return row;
+}
+
+NetworkEvaluation threeElementRow(const MatchingDesign& design, const ThreeElementNetwork& network)
+{
+    NetworkEvaluation row;
+    row.kind = network.kind == ThreeElementKind::Pi ? NetworkKind::Pi : NetworkKind::T;
+    row.threeElement = network;
+    row.q = network.q;
+    row.exactParts = NetworkOf(design.generator, network, design.r0);
+    row.exactRealizable = IsRealizable(row.exactParts);
+    return row;
+}
+
+// The power in R0 with the parts without their losses; empty after a fault.
+std::optional<double> idealPowerOf(CircuitState& scratch, PartNetwork parts, double f)
+{
+    parts.generator.resistance = 0.0;
+    for (LadderElement& e : parts.ladder)
+        e.resistance = 0.0;
+    try {
+        return LoadPowerInR0(scratch, parts, f);
+    } catch (const ArithmeticFault&) {
+        return std::nullopt;
+    }
+}
+
+// The powers and the band of a row's parts at f.
+void evaluateParts(NetworkEvaluation& row, DesignEvaluation& evaluation, const TwoPort& twoPort,
+                   CircuitState& scratch, bool band)
+{
+    const double f = evaluation.design.frequencyHz;
+    const bool lossy = HasLosses(evaluation.quality);
+    if (evaluation.series && row.exactRealizable) {
+        row.choice = ChoosePreferredValues(twoPort, row.exactParts, *evaluation.series,
+                                           evaluation.quality, f);
+        const ValueSet& nearest = row.choice->nearest;
+        row.shownParts = nearest.parts;
+        row.shownRealizable = nearest.realizable;
+        row.power = nearest.power;
+        row.worstPower = nearest.worstPower;
+        if (row.kind == NetworkKind::L) {
+            row.rounded = RoundedParts(row.exact, *evaluation.series);
+            row.roundedRealizable = realizable(row.rounded);
+        }
+    } else if (!evaluation.series) {
+        row.shownParts = WithLosses(row.exactParts, evaluation.quality, f);
+        row.shownRealizable = row.exactRealizable && IsRealizable(row.shownParts);
+        if (lossy && row.shownRealizable) {
+            try {
+                row.power = LoadPowerInR0(scratch, row.shownParts, f);
+            } catch (const ArithmeticFault&) {
+                // Shown as a power that cannot be worked out.
+            }
+        }
+    }
+    if (lossy && row.power)
+        row.idealPower = idealPowerOf(scratch, row.shownParts, f);
+    if (lossy && row.choice && row.choice->best.power)
+        row.bestIdealPower = idealPowerOf(scratch, row.choice->best.parts, f);
+    if (band && ChosenRealizable(evaluation, row)) {
+        try {
+            row.band = MinusOneDbBand(twoPort, ChosenParts(evaluation, row), f);
+        } catch (const ArithmeticFault&) {
+            // Shown as a band that cannot be worked out.
+        }
+    }
+}
+
+} // namespace
+
 DesignEvaluation EvaluateDesign(const TwoPort& twoPort, double frequencyHz, double r0,
                                 std::optional<PreferredSeries> series)
 {
+    DesignOptions options;
+    options.series = series;
+    return EvaluateDesign(twoPort, frequencyHz, r0, options);
+}
+
+DesignEvaluation EvaluateDesign(const TwoPort& twoPort, double frequencyHz, double r0,
+                                const DesignOptions& options)
+{
     DesignEvaluation evaluation;
     evaluation.design = DesignMatching(twoPort, frequencyHz, r0);
-    evaluation.series = series;
-    if (series)
+    evaluation.series = options.series;
+    evaluation.quality = options.quality;
+    evaluation.networkQ = options.networkQ;
+    evaluation.bestValues = options.bestValues;
+    const MatchingDesign& design = evaluation.design;
+    if (options.series)
         evaluation.roundedGenerator =
-            RoundedParts(PartSet{evaluation.design.generator, {}, {}, {}, r0}, *series).generator;
+            RoundedParts(PartSet{design.generator, {}, {}, {}, r0}, *options.series).generator;
+    for (const MatchingNetwork& network : design.networks)
+        evaluation.networks.push_back(lRow(design, network));
+    if (options.networkQ && design.optimum.verdict == OptimumVerdict::Bounded) {
+        evaluation.smallestPiQ = SmallestPiQ(design.load, r0);
+        evaluation.smallestTQ = SmallestTQ(design.load, r0);
+        for (const auto& networks : {PiNetworks(design.load, r0, frequencyHz, *options.networkQ),
+                                     TNetworks(design.load, r0, frequencyHz, *options.networkQ)})
+            for (const ThreeElementNetwork& network : networks)
+                evaluation.networks.push_back(threeElementRow(design, network));
+    }
     // The analysis's record, for the powers alone.
     CircuitState scratch;
     SetTwoPort(scratch, twoPort);
-    for (const MatchingNetwork& network : evaluation.design.networks) {
-        NetworkEvaluation row;
-        row.network = network;
-        row.exact = PartsOf(evaluation.design, network);
-        row.exactRealizable = realizable(row.exact);
-        if (series && row.exactRealizable) {
-            row.rounded = RoundedParts(row.exact, *series);
-            row.roundedRealizable = realizable(row.rounded);
-            if (row.roundedRealizable) {
-                try {
-                    row.power = LoadPowerWithParts(scratch, row.rounded, frequencyHz);
-                    row.worstPower = WorstCaseLoadPower(scratch, row.rounded, frequencyHz,
-                                                        SeriesTolerance(*series));
-                } catch (const ArithmeticFault&) {
-                    // Shown as a power that cannot be worked out.
-                }
-            }
-        }
-        evaluation.networks.push_back(row);
-    }
+    for (NetworkEvaluation& row : evaluation.networks)
+        evaluateParts(row, evaluation, twoPort, scratch, options.band);
     return evaluation;
+}
+
+const PartNetwork& ChosenParts(const DesignEvaluation& evaluation, const NetworkEvaluation& row)
+{
+    if (evaluation.series && row.choice)
+        return evaluation.bestValues ? row.choice->best.parts : row.choice->nearest.parts;
+    return row.shownParts;
+}
+
+bool ChosenRealizable(const DesignEvaluation& evaluation, const NetworkEvaluation& row)
+{
+    if (evaluation.series) {
+        if (!row.choice)
+            return false;
+        return evaluation.bestValues ? row.choice->best.realizable : row.choice->nearest.realizable;
+    }
+    return row.shownRealizable;
+}
+
+PartSet PartSetOf(const PartNetwork& network, NetworkOrientation orientation)
+{
+    PartSet parts;
+    parts.generator = network.generator.part;
+    parts.orientation = orientation;
+    parts.r0 = network.r0;
+    for (const LadderElement& e : network.ladder)
+        (e.placement == Placement::Series ? parts.series : parts.shunt) = e.part;
+    return parts;
 }
 
 PowerOverFrequency EvaluateOverFrequency(double e, const std::vector<FrequencyAnalysis>& rows,
@@ -88,6 +207,52 @@ PowerOverFrequency EvaluateOverFrequency(double e, const std::vector<FrequencyAn
                 } catch (const ArithmeticFault&) {
                     // No power at this frequency: a break in the curve.
                 }
+            }
+        });
+    return curve;
+}
+
+PowerOverFrequency EvaluateOverFrequency(double e, const std::vector<FrequencyAnalysis>& rows,
+                                         const PartNetwork& parts)
+{
+    const bool lossy = !IsLossless(parts);
+    PartNetwork ideal = parts;
+    ideal.generator.resistance = 0.0;
+    for (LadderElement& element : ideal.ladder)
+        element.resistance = 0.0;
+    PowerOverFrequency curve;
+    curve.frequencyHz.resize(rows.size());
+    curve.power.assign(rows.size(), kNaN);
+    curve.maxPower.assign(rows.size(), kNaN);
+    if (lossy)
+        curve.idealPower.assign(rows.size(), kNaN);
+    // The power at f', NaN after a fault.
+    const auto powerOf = [](CircuitState& state, const PartNetwork& network, double hz) {
+        try {
+            const double p = LoadPowerInR0(state, network, hz);
+            return std::isfinite(p) ? p : kNaN;
+        } catch (const ArithmeticFault&) {
+            return kNaN;
+        }
+    };
+    tbb::parallel_for(
+        tbb::blocked_range<std::size_t>(0, rows.size(), 4096),
+        [&](const tbb::blocked_range<std::size_t>& range) {
+            // The analysis's record, for the powers alone.
+            CircuitState state;
+            state.E = e;
+            for (std::size_t i = range.begin(); i != range.end(); ++i) {
+                const FrequencyAnalysis& row = rows[i];
+                curve.frequencyHz[i] = row.frequencyHz;
+                if (row.conversion.verdict != ZVerdict::Available)
+                    continue;
+                SetTwoPortZ(state, row.conversion.z);
+                const ExactOptimum optimum = ComputeExactOptimum(TwoPort{e, row.conversion.z});
+                if (optimum.verdict == OptimumVerdict::Bounded)
+                    curve.maxPower[i] = optimum.maxPower;
+                curve.power[i] = powerOf(state, parts, row.frequencyHz);
+                if (lossy)
+                    curve.idealPower[i] = powerOf(state, ideal, row.frequencyHz);
             }
         });
     return curve;

@@ -13,6 +13,8 @@
 #include "NamedComboBox.h"
 #include "NumberFormat.h"
 #include "OptimumTexts.h"
+#include "PartsInputs.h"
+#include "PartsList.h"
 #include "ResultFormat.h"
 #include "SeriesName.h"
 #include "SmithChart.h"
@@ -32,11 +34,17 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
+
+// What a taller table leaves the plot and the chart beyond their least.
+constexpr int kViewsRoom = 160;
 
 QLabel* newLabel(const char* name, const QString& text, QWidget* parent)
 {
@@ -126,6 +134,8 @@ MatchingDialog::MatchingDialog(const TwoPort& twoPort, std::optional<MatchingSou
     inputs->addSpacing(12);
     inputs->addWidget(seriesLabel);
     inputs->addWidget(m_series);
+    // Parts as they are bought, on a row of their own.
+    m_partsInputs = new PartsInputs(this);
 
     m_message = newLabel("MatchingMessage", QString(), this);
     m_message->setWordWrap(true);
@@ -180,6 +190,7 @@ MatchingDialog::MatchingDialog(const TwoPort& twoPort, std::optional<MatchingSou
     layout->addWidget(m_heading);
     layout->addWidget(m_sourceLine);
     layout->addLayout(inputs);
+    layout->addLayout(m_partsInputs->row());
     layout->addWidget(m_message);
     layout->addLayout(values);
     layout->addWidget(m_table);
@@ -261,6 +272,7 @@ MatchingDialog::MatchingDialog(const TwoPort& twoPort, std::optional<MatchingSou
     connect(m_r0, &QLineEdit::textChanged, this, &MatchingDialog::recompute);
     connect(m_rg, &QLineEdit::textChanged, this, &MatchingDialog::recompute);
     connect(m_series, &QComboBox::currentIndexChanged, this, &MatchingDialog::recompute);
+    connect(m_partsInputs, &PartsInputs::changed, this, &MatchingDialog::recompute);
     resize(1000, 720);
     m_frequency->setFocus();
 }
@@ -309,6 +321,7 @@ void MatchingDialog::showMessage(const QString& message, QLineEdit* field)
     m_frequency->setAccessibleDescription(field == m_frequency ? message : m_frequencyDescription);
     m_r0->setAccessibleDescription(field == m_r0 ? message : QString());
     m_rg->setAccessibleDescription(field == m_rg ? message : GeneratorResistanceDescription());
+    m_partsInputs->describe(field, message);
 }
 
 void MatchingDialog::showNoParts(const QString& message, QLineEdit* field)
@@ -317,6 +330,7 @@ void MatchingDialog::showNoParts(const QString& message, QLineEdit* field)
     showMessage(message, field);
     setValue(m_generator, QString(), QString());
     m_model->clear();
+    fitTableHeight();
     if (m_plot)
         m_plot->clear();
     m_smith->clear();
@@ -328,6 +342,8 @@ void MatchingDialog::recompute()
 {
     const FieldReading frequency = ReadDesignFrequency(m_frequency->text());
     const FieldReading r0 = ReadLoadResistance(m_r0->text());
+    const PartsInputs::Reading parts = m_partsInputs->read();
+    m_partsInputs->setSeriesChosen(chosenSeries().has_value());
     const DesignTwoPort at = TwoPortAtFrequency(m_twoPort, m_source, frequency);
     m_sourceText = at.source;
     m_sourceLine->setText(QStringLiteral("Parametri z: ") + at.source);
@@ -343,6 +359,7 @@ void MatchingDialog::recompute()
     // A real generator is another problem: the amplifier panel's.
     const FieldReading rg = ReadGeneratorResistance(m_rg->text());
     setAmplifierShown(rg.value || !rg.problem.isEmpty());
+    m_partsInputs->setApplicable(!m_amplifier);
     if (m_amplifier) {
         recomputeAmplifier(at, r0, rg);
         return;
@@ -358,9 +375,12 @@ void MatchingDialog::recompute()
     // The optimum needs no R0, nor f for typed z: it stands whatever they hold.
     const ExactOptimum optimum = ComputeExactOptimum(twoPort);
     const bool bounded = optimum.verdict == OptimumVerdict::Bounded;
-    // Without f or R0 a design still gives X*, ZL and Pmax.
-    const DesignEvaluation evaluation = EvaluateDesign(twoPort, at.frequencyHz.value_or(1.0),
-                                                       r0.value.value_or(50.0), chosenSeries());
+    // Without f or R0 a design still gives X*, ZL and Pmax; the rest needs
+    // every input.
+    const DesignEvaluation evaluation =
+        EvaluateDesign(twoPort, at.frequencyHz.value_or(1.0), r0.value.value_or(50.0),
+                       DesignOptionsOf(chosenSeries(), parts,
+                                       at.frequencyHz && r0.value && parts.problem.isEmpty()));
     const MatchingDesign& design = evaluation.design;
     if (design.optimum.verdict == OptimumVerdict::Bounded) {
         setValue(m_reactance, FormatSi(design.optimum.reactance, "Ω"),
@@ -392,17 +412,27 @@ void MatchingDialog::recompute()
         showNoParts(r0.problem, m_r0);
         return;
     }
+    if (!parts.problem.isEmpty()) {
+        showNoParts(parts.problem, parts.field);
+        return;
+    }
 
     const std::optional<std::size_t> kept = selectedNetwork();
     m_model->setEvaluation(evaluation);
     m_hasParts = true;
     const bool direct =
-        evaluation.networks.size() == 1 &&
+        !evaluation.networks.empty() && evaluation.networks.front().kind == NetworkKind::L &&
         evaluation.networks.front().network.orientation == NetworkOrientation::Direct;
-    showMessage(direct ? QStringLiteral("ZL coincide con R0: non serve una rete di "
-                                        "adattamento, basta il carico R0.")
-                       : QString(),
-                nullptr);
+    // A network Q too small for a kind is the Q field's to say.
+    const QString notice = NetworkQNotice(evaluation);
+    QStringList messages;
+    if (direct)
+        messages << QStringLiteral("ZL coincide con R0: non serve una rete di "
+                                   "adattamento, basta il carico R0.");
+    if (!notice.isEmpty())
+        messages << notice;
+    showMessage(messages.join(QLatin1Char(' ')),
+                notice.isEmpty() ? nullptr : m_partsInputs->networkQField());
 
     const Part& generator = design.generator;
     QString generatorText = GeneratorPartName(generator.kind);
@@ -425,6 +455,7 @@ void MatchingDialog::recompute()
     setValue(m_generator, generatorText, generatorExact);
 
     fitTableWidth();
+    fitTableHeight();
     const int rowToSelect =
         kept && *kept < evaluation.networks.size() ? static_cast<int>(*kept) : 0;
     m_table->selectionModel()->setCurrentIndex(m_model->index(rowToSelect, 0),
@@ -458,6 +489,35 @@ void MatchingDialog::fitTableWidth()
         resize(width, height());
 }
 
+// Room for four rows at least and for every row up to twelve (L, Pi and
+// T networks), the dialog taller for them where the screen allows; the
+// table scrolls beyond.
+void MatchingDialog::fitTableHeight()
+{
+    const int rowHeight = m_table->verticalHeader()->defaultSectionSize();
+    const int rows = std::clamp(m_model->rowCount(), 4, 12);
+    // Room for the scroll bar below the rows too, where the columns are
+    // wider than the table.
+    const bool scrolls = m_table->horizontalHeader()->length() > m_table->viewport()->width();
+    const int bar = scrolls ? m_table->horizontalScrollBar()->sizeHint().height() : 0;
+    const auto heightFor = [&](int shown) {
+        return (shown + 1) * rowHeight + 2 * m_table->frameWidth() + 8 + bar;
+    };
+    m_table->setFixedHeight(heightFor(rows));
+    if (!isVisible())
+        return;
+    layout()->activate();
+    const int needed = layout()->minimumSize().height();
+    if (needed <= height())
+        return;
+    const QScreen* shown = screen();
+    const int available = shown ? shown->availableGeometry().height() * 9 / 10 : needed;
+    // Room for the views beyond their least, too.
+    resize(width(), std::max(height(), std::min(needed + kViewsRoom, available)));
+    if (needed > height())
+        m_table->setFixedHeight(std::max(heightFor(4), heightFor(rows) - (needed - height())));
+}
+
 std::optional<std::size_t> MatchingDialog::selectedNetwork() const
 {
     const QModelIndexList selected = m_table->selectionModel()->selectedRows();
@@ -473,26 +533,38 @@ std::optional<PartSet> MatchingDialog::selectedParts() const
     if (!m_hasParts || !row || *row >= evaluation.networks.size())
         return std::nullopt;
     const NetworkEvaluation& network = evaluation.networks[*row];
-    if (evaluation.series) {
-        if (!network.roundedRealizable)
-            return std::nullopt;
-        return network.rounded;
-    }
-    if (!network.exactRealizable)
+    if (network.kind != NetworkKind::L || !ChosenRealizable(evaluation, network))
         return std::nullopt;
+    if (evaluation.series)
+        return PartSetOf(ChosenParts(evaluation, network), network.network.orientation);
     return network.exact;
+}
+
+std::optional<PartNetwork> MatchingDialog::selectedLadder() const
+{
+    const std::optional<std::size_t> row = selectedNetwork();
+    const DesignEvaluation& evaluation = m_model->evaluation();
+    if (!m_hasParts || !row || *row >= evaluation.networks.size())
+        return std::nullopt;
+    const NetworkEvaluation& network = evaluation.networks[*row];
+    if (!ChosenRealizable(evaluation, network))
+        return std::nullopt;
+    return ChosenParts(evaluation, network);
 }
 
 void MatchingDialog::onSelectionChanged()
 {
-    const std::optional<PartSet> parts = selectedParts();
+    const std::optional<PartNetwork> parts = selectedLadder();
     m_copy->setEnabled(parts.has_value());
     m_export->setEnabled(parts.has_value());
     const DesignEvaluation& evaluation = m_model->evaluation();
+    const QString name = ChosenPartsName(evaluation, valuesName());
+    const bool lossy = parts && !IsLossless(*parts);
     if (parts) {
         m_smith->setReference(parts->r0);
-        const MatchingSmithPath path =
-            SmithPathOf(evaluation.design, *parts, valuesName(), evaluation.series.has_value());
+        const bool exact = !evaluation.series && !lossy;
+        const MatchingSmithPath path = SmithPathOf(
+            evaluation.design, *parts, exact ? QString() : QStringLiteral("ZL con i %1").arg(name));
         m_smith->setCurves({});
         m_smith->setArcs(path.arcs);
         m_smith->setPoints(path.points);
@@ -505,10 +577,10 @@ void MatchingDialog::onSelectionChanged()
         m_plot->clear();
         return;
     }
-    const QString name = evaluation.series ? QStringLiteral("P con i valori %1").arg(valuesName())
-                                           : QStringLiteral("P con i valori esatti");
-    m_plot->setCurves(EvaluateOverFrequency(m_twoPort.e, *m_source->rows, *parts),
-                      evaluation.design.frequencyHz, name);
+    m_plot->setCurves(
+        EvaluateOverFrequency(m_twoPort.e, *m_source->rows, *parts), evaluation.design.frequencyHz,
+        QStringLiteral("P con i %1").arg(name),
+        QStringLiteral("P con i %1").arg(ChosenPartsName(evaluation, valuesName(), true)));
 }
 
 QString MatchingDialog::partsListText() const
@@ -516,49 +588,11 @@ QString MatchingDialog::partsListText() const
     if (m_amplifier)
         return m_panel->partsListText();
     const std::optional<std::size_t> row = selectedNetwork();
-    if (!selectedParts() || !row)
+    if (!selectedLadder() || !row)
         return {};
     const DesignEvaluation& evaluation = m_model->evaluation();
-    const MatchingDesign& design = evaluation.design;
-    const NetworkEvaluation& network = evaluation.networks[*row];
-    const QString frequency = QString::fromStdString(
-        FormatFrequency(design.frequencyHz, QLocale::system().decimalPoint().toStdString()));
-    QStringList lines;
-    lines << QStringLiteral("Rete di adattamento a %1, R0 = %2 (valori %3)")
-                 .arg(frequency, FormatSi(design.r0, "Ω"), valuesName());
-    if (m_source)
-        lines << QStringLiteral("Parametri z: %1").arg(m_sourceText);
-    lines << QStringLiteral("Ottimo: X* = %1, ZL = %2, Pmax = %3")
-                 .arg(FormatSi(design.optimum.reactance, "Ω"), FormatImpedance(design.load),
-                      FormatSi(design.optimum.maxPower, "W"));
-    lines << QStringLiteral("Generatore: %1").arg(m_generator->text());
-    lines << QStringLiteral("Rete dalla porta 2: %1")
-                 .arg(OrientationText(network.network.orientation));
-    const auto [first, second] = ElementsFromPort2(network.exact);
-    const auto [roundedFirst, roundedSecond] = ElementsFromPort2(network.rounded);
-    int number = 1;
-    for (const auto& [exact, rounded] :
-         {std::pair{first, roundedFirst}, std::pair{second, roundedSecond}}) {
-        if (exact.part.kind == PartKind::None)
-            continue;
-        QString line = QStringLiteral("  %1. %2").arg(number++).arg(ElementText(exact, 4));
-        if (evaluation.series)
-            line +=
-                QStringLiteral(" (%1: %2)")
-                    .arg(valuesName(), partText(rounded.part, SeriesDigits(*evaluation.series)));
-        lines << line;
-    }
-    lines << QStringLiteral("  R0 = %1").arg(FormatSi(design.r0, "Ω"));
-    if (evaluation.series && network.power) {
-        QString line = QStringLiteral("P con i valori %1 a %2: %3 (%4)")
-                           .arg(valuesName(), frequency, FormatSi(*network.power, "W"),
-                                FormatDecibels(*network.power / design.optimum.maxPower));
-        if (network.worstPower)
-            line += QStringLiteral("; peggiore entro le tolleranze: %1")
-                        .arg(FormatSi(*network.worstPower, "W"));
-        lines << line;
-    }
-    return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
+    return PartsListText(evaluation, evaluation.networks[*row], valuesName(),
+                         m_source ? std::optional<QString>(m_sourceText) : std::nullopt);
 }
 
 void MatchingDialog::onCopyClicked()
@@ -582,23 +616,16 @@ void MatchingDialog::onExportClicked()
             m_box->show(problem);
         return;
     }
-    const std::optional<PartSet> parts = selectedParts();
+    const std::optional<PartNetwork> parts = selectedLadder();
     const std::optional<std::size_t> row = selectedNetwork();
     if (!parts || !row)
         return;
     const QString path = m_chooseNetlistFile(this);
     if (path.isEmpty())
         return;
-    const MatchingDesign& design = m_model->evaluation().design;
-    NetlistNotes notes;
-    notes.source = m_sourceText;
-    notes.frequencyHz = design.frequencyHz;
-    notes.r0 = design.r0;
-    notes.reactance = design.optimum.reactance;
-    notes.load = design.load;
-    notes.maxPower = design.optimum.maxPower;
-    notes.network = OrientationText(m_model->evaluation().networks[*row].network.orientation);
-    notes.values = valuesName();
+    const DesignEvaluation& evaluation = m_model->evaluation();
+    const NetlistNotes notes =
+        NetlistNotesOf(evaluation, evaluation.networks[*row], m_sourceText, valuesName());
     const QString problem = WriteSpiceNetlist(path, SpiceNetlistText(*parts, notes));
     if (!problem.isEmpty())
         m_box->show(problem);

@@ -15,6 +15,7 @@
 class AmplifierPanel;
 class MatchingPowerPlot;
 class MatchingTableModel;
+class PartsInputs;
 class SmithChart;
 struct DesignTwoPort;
 struct FieldReading;
@@ -27,9 +28,10 @@ class QTabWidget;
 
 // "Rete di adattamento": the sweep's exact optimum turned into parts at a
 // frequency. The inputs (the frequency, the load resistance R0 and the
-// series of values) are read as they change; a bad one is named in the
-// dialog and no parts are shown. It shows X*, ZL, Pmax and K, the
-// generator's element, a table of the L networks (the first selected),
+// series of values; the parts' Q, the network's Q and the values chosen)
+// are read as they change; a bad one is named in the dialog and no parts
+// are shown. It shows X*, ZL, Pmax and K, the generator's element, a table
+// of the L networks, and of the Pi and T ones of a Q (the first selected),
 // with a file's frequencies the power over frequency of the selected row,
 // the row's path on a Smith chart, and copies the parts or exports them as
 // a SPICE netlist. With "Rg [Ω]" set, the generator is a real one, E
@@ -53,9 +55,12 @@ public:
     const DesignEvaluation& evaluation() const;
     // The selected row of the table, if any.
     std::optional<std::size_t> selectedNetwork() const;
-    // The parts the selected row's netlist and plot use: rounded when a
-    // series is chosen.
+    // The parts the selected row's netlist and plot use, without their
+    // losses, for an L network: with a series, the chosen preferred values
+    // (the best set, or the nearest).
     std::optional<PartSet> selectedParts() const;
+    // The same for any row, with the parts' losses.
+    std::optional<PartNetwork> selectedLadder() const;
     // The text "Copia" puts on the clipboard; empty without parts.
     QString partsListText() const;
     const MatchingPowerPlot* powerPlot() const { return m_plot; }
@@ -75,6 +80,7 @@ private:
     void showMessage(const QString& message, QLineEdit* field);
     void showNoParts(const QString& message, QLineEdit* field);
     void fitTableWidth();
+    void fitTableHeight();
     void setValue(QLabel* label, const QString& text, const QString& exact);
     std::optional<PreferredSeries> chosenSeries() const;
     void setAmplifierShown(bool shown);
@@ -97,6 +103,7 @@ private:
     QLineEdit* m_r0 = nullptr;
     QLineEdit* m_rg = nullptr;
     QComboBox* m_series = nullptr;
+    PartsInputs* m_partsInputs = nullptr;
     QLabel* m_message = nullptr;
     QLabel* m_reactance = nullptr;
     QLabel* m_load = nullptr;

@@ -30,12 +30,8 @@ FieldReading ReadDesignFrequency(const QString& text)
     return {hz, {}};
 }
 
-FieldReading ReadLoadResistance(const QString& text)
+std::optional<double> ReadPlainNumber(const QString& trimmed)
 {
-    const QString trimmed = text.trimmed();
-    if (trimmed.isEmpty())
-        return {std::nullopt,
-                QStringLiteral("Scrivi la resistenza di carico R0 in ohm, ad es. 50.")};
     const std::string utf8 = trimmed.toStdString();
     const char* begin = utf8.data();
     const char* end = begin + utf8.size();
@@ -43,15 +39,27 @@ FieldReading ReadLoadResistance(const QString& text)
         ++begin;
     double value = 0.0;
     const auto parsed = std::from_chars(begin, end, value);
-    // from_chars also reads "inf" and "nan", which are no resistance.
+    // from_chars also reads "inf" and "nan", which are no resistance or Q.
     const bool number = parsed.ec == std::errc() && parsed.ptr == end &&
                         utf8.find_first_of("iInN") == std::string::npos;
     if (!number || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+FieldReading ReadLoadResistance(const QString& text)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return {std::nullopt,
+                QStringLiteral("Scrivi la resistenza di carico R0 in ohm, ad es. 50.")};
+    const std::optional<double> value = ReadPlainNumber(trimmed);
+    if (!value)
         return {std::nullopt,
                 QStringLiteral("R0 «%1» non è valida. Scrivi un numero di ohm con il punto come "
                                "separatore decimale, anche in forma esponenziale: 50, 75, 1.2E3.")
                     .arg(trimmed)};
-    if (!(value > 0.0))
+    if (!(*value > 0.0))
         return {std::nullopt, QStringLiteral("R0 deve essere maggiore di zero.")};
     return {value, {}};
 }
@@ -112,4 +120,47 @@ DesignTwoPort TwoPortAtFrequency(const TwoPort& window, const std::optional<Matc
         design.source = ZSourceText(source->fileName, row.frequencyHz, source->sourceKind);
     }
     return design;
+}
+
+namespace {
+
+// A Q that may be left empty: its name, an example, and what empty means.
+FieldReading readOptionalQ(const QString& text, const QString& name, const QString& example,
+                           const QString& whenEmpty)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return {};
+    const std::optional<double> value = ReadPlainNumber(trimmed);
+    if (!value)
+        return {std::nullopt,
+                QStringLiteral("%1 «%2» non è valido. Scrivi un numero maggiore di zero con il "
+                               "punto come separatore decimale, anche in forma esponenziale (ad "
+                               "es. %3), o lascia vuoto per %4.")
+                    .arg(name, trimmed, example, whenEmpty)};
+    if (!(*value > 0.0))
+        return {std::nullopt,
+                QStringLiteral("%1 deve essere maggiore di zero; lascia vuoto per %2.")
+                    .arg(name, whenEmpty)};
+    return {value, {}};
+}
+
+} // namespace
+
+FieldReading ReadInductorQ(const QString& text)
+{
+    return readOptionalQ(text, QStringLiteral("Q induttori"), QStringLiteral("40"),
+                         QStringLiteral("induttori ideali"));
+}
+
+FieldReading ReadCapacitorQ(const QString& text)
+{
+    return readOptionalQ(text, QStringLiteral("Q condensatori"), QStringLiteral("200"),
+                         QStringLiteral("condensatori ideali"));
+}
+
+FieldReading ReadNetworkQ(const QString& text)
+{
+    return readOptionalQ(text, QStringLiteral("Q della rete"), QStringLiteral("5"),
+                         QStringLiteral("le sole reti a L"));
 }

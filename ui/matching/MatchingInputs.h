@@ -25,6 +25,10 @@ FieldReading ReadDesignFrequency(const QString& text);
 // the whole text (blanks around it aside), positive and finite.
 FieldReading ReadLoadResistance(const QString& text);
 
+// The number a trimmed field holds, as R0, Rg and the Q read it: the whole
+// text, "." as the point, an optional exponent, finite; none otherwise.
+std::optional<double> ReadPlainNumber(const QString& trimmed);
+
 // The text "Frequenza" starts with for a file's frequency: one that reads
 // back to the same double, in the largest unit that keeps it short.
 QString DesignFrequencyText(double hz);
@@ -45,3 +49,13 @@ struct DesignTwoPort
 };
 DesignTwoPort TwoPortAtFrequency(const TwoPort& window, const std::optional<MatchingSource>& source,
                                  const FieldReading& frequency);
+
+// "Q induttori" and "Q condensatori": a part's Q at the design frequency,
+// a number as R0 takes it, positive and finite. Empty is an ideal part: no
+// value and no problem.
+FieldReading ReadInductorQ(const QString& text);
+FieldReading ReadCapacitorQ(const QString& text);
+
+// "Q della rete": the nodal Q of the Pi and T networks, read as the parts'
+// Q. Empty is the L networks alone: no value and no problem.
+FieldReading ReadNetworkQ(const QString& text);

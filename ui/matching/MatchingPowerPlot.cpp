@@ -25,6 +25,8 @@ namespace {
 // The chooser's inks: Pmax in its colour for K, the parts' power in its Pmax's.
 constexpr QRgb kPartsColour = qRgb(24, 17, 113);
 constexpr QRgb kMaxPowerColour = qRgb(230, 120, 0);
+// The ideal parts beside the lossy ones: the same ink, lighter.
+constexpr QRgb kIdealPartsColour = qRgb(130, 160, 230);
 constexpr QRgb kMarkerColour = qRgb(200, 0, 0);
 
 QChart* newChart()
@@ -65,7 +67,7 @@ void MatchingPowerPlot::clear()
     m_chart = newChart();
     m_view->setChart(m_chart);
     delete old;
-    m_powerPoints = m_maxPowerPoints = 0;
+    m_powerPoints = m_maxPowerPoints = m_idealPowerPoints = 0;
     m_markerHz = 0.0;
     m_logarithmic = false;
     m_unit.clear();
@@ -74,7 +76,7 @@ void MatchingPowerPlot::clear()
 }
 
 void MatchingPowerPlot::setCurves(const PowerOverFrequency& curves, double designHz,
-                                  const QString& partsName)
+                                  const QString& partsName, const QString& idealName)
 {
     clear();
     m_curvesOnChart = new FrequencyCurves(m_chart, curves.frequencyHz, this, designHz);
@@ -85,7 +87,7 @@ void MatchingPowerPlot::setCurves(const PowerOverFrequency& curves, double desig
     // of power a log scale keeps the rest readable.
     double low = std::numeric_limits<double>::infinity();
     double high = 0.0;
-    for (const auto* values : {&curves.power, &curves.maxPower})
+    for (const auto* values : {&curves.power, &curves.maxPower, &curves.idealPower})
         for (std::size_t i = 0; i < values->size(); ++i) {
             const double p = (*values)[i];
             if (m_curvesOnChart->placed(curves.frequencyHz[i]) && std::isfinite(p) && p > 0.0) {
@@ -116,6 +118,9 @@ void MatchingPowerPlot::setCurves(const PowerOverFrequency& curves, double desig
     m_chart->addAxis(y, Qt::AlignLeft);
     m_maxPowerPoints =
         m_curvesOnChart->addCurve(QStringLiteral("Pmax"), kMaxPowerColour, y, curves.maxPower);
+    if (!curves.idealPower.empty())
+        m_idealPowerPoints =
+            m_curvesOnChart->addCurve(idealName, kIdealPartsColour, y, curves.idealPower);
     m_powerPoints = m_curvesOnChart->addCurve(partsName, kPartsColour, y, curves.power);
 
     auto* marker = new QLineSeries;
@@ -131,9 +136,11 @@ void MatchingPowerPlot::setCurves(const PowerOverFrequency& curves, double desig
     m_curvesOnChart->start();
     m_markerHz = designHz;
     m_curves = curves;
+    const QString drawn =
+        curves.idealPower.empty() ? partsName : QStringLiteral("%1, %2").arg(partsName, idealName);
     setAccessibleDescription(
         QStringLiteral("%1 e Pmax su %2 frequenze del file; frequenza di progetto %3")
-            .arg(partsName)
+            .arg(drawn)
             .arg(curves.frequencyHz.size())
             .arg(FrequencyText(designHz)));
 }

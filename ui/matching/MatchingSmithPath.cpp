@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "MatchingSmithPath.h"
 
+#include "LadderSmithPath.h"
 #include "MatchingFormat.h"
 #include "SmithGeometry.h"
 
 #include <complex>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -29,48 +31,45 @@ SmithPoint point(const QString& name, QRgb colour, Complex z, double hz,
 MatchingSmithPath SmithPathOf(const MatchingDesign& design, const PartSet& parts,
                               const QString& valuesName, bool rounded)
 {
+    return SmithPathOf(design, NetworkOf(parts),
+                       rounded ? QStringLiteral("ZL con i valori %1").arg(valuesName) : QString());
+}
+
+MatchingSmithPath SmithPathOf(const MatchingDesign& design, const PartNetwork& parts,
+                              const QString& endName)
+{
     MatchingSmithPath path;
     const double f = design.frequencyHz;
     const double r0 = parts.r0;
-    const Complex start{r0, 0.0};
-    const double x = SeriesImpedance(parts.series, f).imag();
-    const double b = ShuntAdmittance(parts.shunt, f).imag();
-    // An element that is no part leaves the impedance as it was.
-    const auto addSeries = [&](Complex from) {
-        if (parts.series.kind == PartKind::None)
-            return from;
-        if (const auto arc = SeriesReactanceArc(from, x, r0))
-            path.arcs.push_back({SeriesPartName(parts.series.kind), QColor(kSeriesColour), *arc});
-        return from + Complex{0.0, x};
-    };
-    const auto addShunt = [&](Complex from) {
-        if (parts.shunt.kind == PartKind::None)
-            return from;
-        if (const auto arc = ShuntSusceptanceArc(from, b, r0))
-            path.arcs.push_back({ShuntPartName(parts.shunt.kind), QColor(kShuntColour), *arc});
-        return 1.0 / (1.0 / from + Complex{0.0, b});
-    };
-    // From R0 towards port 2: the element next to R0 first, with the point
-    // between the two elements where there are two.
-    std::optional<Complex> between;
-    if (parts.orientation == NetworkOrientation::ShuntFirst) {
-        const Complex middle = addSeries(start);
-        addShunt(middle);
-        between = middle;
-    } else if (parts.orientation == NetworkOrientation::SeriesFirst) {
-        const Complex middle = addShunt(start);
-        addSeries(middle);
-        between = middle;
+    const std::vector<LadderArc> arcs = LadderArcs(parts, f, r0);
+    for (const LadderArc& arc : arcs) {
+        const LadderElement& e = parts.ladder[arc.element];
+        const bool series = e.placement == Placement::Series;
+        path.arcs.push_back({series ? SeriesPartName(e.part.kind) : ShuntPartName(e.part.kind),
+                             QColor(series ? kSeriesColour : kShuntColour), arc.arc});
     }
-    path.points.push_back(point(QStringLiteral("R0"), qRgb(0, 0, 0), start, f));
-    if (between && path.arcs.size() == 2)
-        path.points.push_back(
-            point(QStringLiteral("punto intermedio"), qRgb(90, 90, 90), *between, f));
+    const std::vector<Complex> nodes = LadderPath(parts, f);
+    const std::size_t n = parts.ladder.size();
+    path.points.push_back(point(QStringLiteral("R0"), qRgb(0, 0, 0), nodes.front(), f));
+    // From R0 towards port 2: the node after i elements lies between
+    // elements n - i and n - i + 1, counted from port 2 as the table does;
+    // marked where both have a part.
+    for (std::size_t i = 1; i < n; ++i) {
+        const std::size_t towardsPort2 = n - i - 1; // the element past the node, 0-based
+        if (parts.ladder[towardsPort2].part.kind == PartKind::None ||
+            parts.ladder[towardsPort2 + 1].part.kind == PartKind::None)
+            continue;
+        const QString name = n == 2 ? QStringLiteral("punto intermedio")
+                                    : QStringLiteral("punto tra il %1° e il %2° elemento")
+                                          .arg(towardsPort2 + 1)
+                                          .arg(towardsPort2 + 2);
+        path.points.push_back(point(name, qRgb(90, 90, 90), nodes[i], f));
+    }
+    const bool ends = !endName.isEmpty();
     path.points.push_back(point(QStringLiteral("Zout"), kOutputColour, design.outputImpedance, f));
     path.points.push_back(point(QStringLiteral("ZL"), kLoadColour, design.load, f,
-                                rounded ? SmithMarker::Ring : SmithMarker::Dot));
-    if (rounded)
-        path.points.push_back(point(QStringLiteral("ZL con i valori %1").arg(valuesName),
-                                    kRoundedColour, PresentedLoad(parts, f), f));
+                                ends ? SmithMarker::Ring : SmithMarker::Dot));
+    if (ends)
+        path.points.push_back(point(endName, kRoundedColour, nodes.back(), f));
     return path;
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "Ladder.h"
 #include "Matching.h"
 #include "SmithItems.h"
 
@@ -23,3 +24,12 @@ struct MatchingSmithPath
 
 MatchingSmithPath SmithPathOf(const MatchingDesign& design, const PartSet& parts,
                               const QString& valuesName, bool rounded);
+
+// The same for any ladder, ideal or lossy, of two elements or three: with
+// three, both points between them are marked ("punto tra il 1° e il 2°
+// elemento", from port 2). A lossy part's arc leaves its circle by its loss
+// (LadderArcs). endName, when not empty, names the load the parts present,
+// where the path ends ("ZL con i valori E24 e le perdite"); ZL is then a
+// ring.
+MatchingSmithPath SmithPathOf(const MatchingDesign& design, const PartNetwork& parts,
+                              const QString& endName);

@@ -9,8 +9,11 @@
 #include <QSaveFile>
 
 #include <array>
+#include <cctype>
 #include <charconv>
 #include <cmath>
+#include <initializer_list>
+#include <string>
 
 namespace {
 
@@ -44,6 +47,19 @@ char letter(PartKind kind)
     return kind == PartKind::Inductor ? 'L' : 'C';
 }
 
+// A netlist line: its fields, a blank between them.
+std::string line(std::initializer_list<std::string> fields)
+{
+    std::string text;
+    for (const std::string& field : fields) {
+        if (!text.empty())
+            text += ' ';
+        text += field;
+    }
+    text += '\n';
+    return text;
+}
+
 const QString kNothingChanged =
     QStringLiteral(" La netlist non è stata salvata; un file già esistente con lo stesso nome non "
                    "è stato modificato.");
@@ -52,6 +68,14 @@ const QString kNothingChanged =
 
 std::string SpiceNetlistText(const PartSet& parts, const NetlistNotes& notes)
 {
+    return SpiceNetlistText(NetworkOf(parts), notes);
+}
+
+std::string SpiceNetlistText(const PartNetwork& parts, const NetlistNotes& notes)
+{
+    const auto quality = [](const std::optional<double>& q) {
+        return q ? shortest(*q) : std::string("ideali");
+    };
     std::string t;
     t += "* Trevalo1: massima potenza ottenibile da un quadripolo, l'ottimo con i componenti\n";
     t += "* Parametri z: " + commentText(notes.source) + "\n";
@@ -64,36 +88,64 @@ std::string SpiceNetlistText(const PartSet& parts, const NetlistNotes& notes)
     t += "* Pmax = " + shortest(notes.maxPower) + " W\n";
     t += "* Rete dalla porta 2: " + commentText(notes.network) + "; valori " +
          commentText(notes.values) + "\n";
+    t += "* Q della rete = " + shortest(notes.networkQ) + "\n";
+    t += "* QL = " + quality(notes.inductorQ) + ", QC = " + quality(notes.capacitorQ) + " a f";
+    t += notes.inductorQ || notes.capacitorQ ? ": ogni componente in serie alla sua resistenza\n"
+                                             : "\n";
     t += "*\n";
     t += "* GENERATORE: tra la sorgente E (a) e la porta 1 (b)\n";
     t += ".subckt GENERATORE a b\n";
-    if (parts.generator.kind == PartKind::None)
+    const LadderElement& generator = parts.generator;
+    if (generator.part.kind == PartKind::None) {
         t += "V1 a b 0\n";
-    else
-        t += std::string(1, letter(parts.generator.kind)) + "1 a b " +
-             value(parts.generator.value) + "\n";
+    } else {
+        std::string name(1, letter(generator.part.kind));
+        name += '1';
+        if (generator.resistance == 0.0) {
+            t += line({name, "a", "b", value(generator.part.value)});
+        } else {
+            t += line({name, "a", "g1", value(generator.part.value)});
+            t += line({"R" + name, "g1", "b", value(generator.resistance)});
+        }
+    }
     t += ".ends GENERATORE\n";
     t += "* CARICO: dalla porta 2 (p) a massa (0), R0 in fondo alla rete\n";
     t += ".subckt CARICO p\n";
-    // The node R0 hangs from: past the series element, if there is one.
-    const bool series = parts.series.kind != PartKind::None;
-    const bool shunt = parts.shunt.kind != PartKind::None;
-    const std::string end = series ? "n1" : "p";
-    std::string seriesLine, shuntLine;
-    if (series)
-        seriesLine = std::string(1, letter(parts.series.kind)) + "S p n1 " +
-                     value(parts.series.value) + "\n";
-    if (shunt) {
-        const std::string node =
-            parts.orientation == NetworkOrientation::SeriesFirst ? end : std::string("p");
-        shuntLine = std::string(1, letter(parts.shunt.kind)) + "P " + node + " 0 " +
-                    value(parts.shunt.value) + "\n";
+    // From port 2 towards R0: a series part leads to a node of its own, a
+    // shunt part hangs from the node it is at. An L network's two parts are
+    // S and P; a longer ladder's are numbered from port 2.
+    std::string node = "p";
+    int nodes = 0;
+    const bool numbered = parts.ladder.size() > 2;
+    for (std::size_t k = 0; k < parts.ladder.size(); ++k) {
+        const LadderElement& e = parts.ladder[k];
+        if (e.part.kind == PartKind::None)
+            continue;
+        const bool series = e.placement == Placement::Series;
+        std::string tag(1, series ? 'S' : 'P');
+        if (numbered)
+            tag += std::to_string(k + 1);
+        std::string name(1, letter(e.part.kind));
+        name += tag;
+        std::string to = "0";
+        if (series) {
+            to = "n";
+            to += std::to_string(++nodes);
+        }
+        if (e.resistance == 0.0) {
+            t += line({name, node, to, value(e.part.value)});
+        } else {
+            // Between the part and its resistor.
+            std::string inner = "m";
+            for (const char c : tag)
+                inner += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            t += line({name, node, inner, value(e.part.value)});
+            t += line({"R" + name, inner, to, value(e.resistance)});
+        }
+        if (series)
+            node = to;
     }
-    if (parts.orientation == NetworkOrientation::SeriesFirst)
-        t += seriesLine + shuntLine;
-    else
-        t += shuntLine + seriesLine;
-    t += "R0 " + end + " 0 " + value(parts.r0) + "\n";
+    t += "R0 " + node + " 0 " + value(parts.r0) + "\n";
     t += ".ends CARICO\n";
     return t;
 }

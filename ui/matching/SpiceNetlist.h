@@ -2,12 +2,14 @@
 #pragma once
 
 #include "AmplifierPower.h"
+#include "Ladder.h"
 #include "Matching.h"
 
 #include <QString>
 
 #include <complex>
 #include <functional>
+#include <optional>
 #include <string>
 
 class QWidget;
@@ -18,11 +20,14 @@ struct NetlistNotes
     QString source; // where the z came from
     double frequencyHz = 0.0;
     double r0 = 0.0;
-    double reactance = 0.0;    // X*, ohm
-    std::complex<double> load; // ZL, ohm
-    double maxPower = 0.0;     // Pmax, W
-    QString network;           // "parallelo, poi serie"
-    QString values;            // "esatti", "E24"
+    double reactance = 0.0;           // X*, ohm
+    std::complex<double> load;        // ZL, ohm
+    double maxPower = 0.0;            // Pmax, W
+    QString network;                  // "parallelo, poi serie"
+    QString values;                   // "esatti", "E24"
+    double networkQ = 0.0;            // the network's nodal Q
+    std::optional<double> inductorQ;  // QL; none: ideal inductors
+    std::optional<double> capacitorQ; // QC; none: ideal capacitors
 };
 
 // A netlist that ngspice reads as an include file: .subckt GENERATORE a b
@@ -33,6 +38,9 @@ struct NetlistNotes
 // is misread. The notes' texts lose any control character: a file name
 // must not end a comment line.
 std::string SpiceNetlistText(const PartSet& parts, const NetlistNotes& notes);
+// The same for any ladder, of two elements or three: a part with a loss is
+// the part in series with its resistor, in GENERATORE and in CARICO.
+std::string SpiceNetlistText(const PartNetwork& parts, const NetlistNotes& notes);
 
 // Writes the text through a QSaveFile, flushed before the commit, so a
 // failure leaves no file and any earlier one as it was. Empty on success,
