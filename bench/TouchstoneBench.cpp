@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "AnalyserFile.h"
+#include "CircuitState.h"
+#include "ExactOptimum.h"
 #include "FrequencyAnalysis.h"
 #include "TouchstoneFile.h"
+#include "TwoPortFields.h"
 
 #include <benchmark/benchmark.h>
 
@@ -179,6 +182,67 @@ void analyzeFrequencies(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// The rows of one analyser file, kept across the benchmarks that time one
+// part of their analysis.
+struct AnalysedFile
+{
+    TouchstoneTwoPort file;
+    std::vector<FrequencyAnalysis> rows;
+};
+
+const AnalysedFile& analysed(std::int64_t n)
+{
+    static std::int64_t size = -1;
+    static AnalysedFile kept;
+    if (size != n) {
+        kept.file = ParseTouchstone(AnalyserFile(n), "bench.s2p");
+        kept.rows = AnalyzeFrequencies(kept.file, 1.0);
+        size = n;
+    }
+    return kept;
+}
+
+// The part of the analysis the search's closed form takes, on one thread.
+void exactOptimum(benchmark::State& state)
+{
+    const AnalysedFile& a = analysed(state.range(0));
+    CircuitState record;
+    record.E = 1.0;
+    for (auto _ : state) {
+        double sum = 0.0;
+        for (const FrequencyAnalysis& row : a.rows) {
+            SetTwoPortZ(record, row.conversion.z);
+            sum += ComputeExactOptimum(record).maxPower;
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// The part the amplifier's columns take: S at port 2's reference, μ and MAG
+// or MSG, on one thread. With the second argument 0 the S is the file's
+// own; with 1 it comes from z, as for Y, Z, H or G data or two references
+// (port 1's is changed for that: other numbers, the same work).
+void amplifierFigures(benchmark::State& state)
+{
+    const AnalysedFile& a = analysed(state.range(0));
+    TouchstoneTwoPort file;
+    file.parameter = a.file.parameter;
+    file.referenceOhm = a.file.referenceOhm;
+    if (state.range(1) == 1)
+        file.referenceOhm[0] = 75.0;
+    for (auto _ : state) {
+        double sum = 0.0;
+        for (std::size_t i = 0; i < a.rows.size(); ++i) {
+            const AmplifierFigures f =
+                AmplifierFiguresAt(file, a.file.points[i], a.rows[i].conversion);
+            sum += f.mu + f.gainDecibels;
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
 } // namespace
 
 // 10^4 frequencies is a large analyser export (0.8 MB); 10^6 (80 MB) is
@@ -186,6 +250,10 @@ void analyzeFrequencies(benchmark::State& state)
 // read shows its progress dialog.
 BENCHMARK(parseFile)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(analyzeFrequencies)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+// Two of its parts at 10^6 frequencies, each on one thread: the optimum, and
+// μ with MAG or MSG.
+BENCHMARK(exactOptimum)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(amplifierFigures)->Args({1000000, 0})->Args({1000000, 1})->Unit(benchmark::kMillisecond);
 
 // A 68 MB file of 400 000 frequencies: the whole read against the floor
 // of its numbers on one thread (bench/run.sh sets the target), and the

@@ -14,7 +14,8 @@
 #   a search at the largest N and one at 10^4 the process keeps tens of MB.
 # Then the Touchstone benchmark, with its target: opening a 68 MB file of
 # 400 000 frequencies (read, parsed, every frequency's z on all cores)
-# <= 0.5 x one thread's from_chars over its numbers.
+# <= 0.5 x one thread's from_chars over its numbers; beside it, what the
+# exact optimum and the amplifier's mu and MAG take of 10^6 frequencies.
 # Then the chooser benchmark: the chooser of a 10^6-frequency file built,
 # shown and painted once after the read in at most 0.5 s; and the parts
 # dialog's: the power with parts against the analysis alone, and the dialog
@@ -40,7 +41,8 @@ out=build/bench/search_bench.json
     --benchmark_report_aggregates_only=true \
     --benchmark_out="$out" --benchmark_out_format=json "$@" >/dev/null
 touchstone_out=build/bench/touchstone_bench.json
-./build/bench/bench/touchstone_bench --benchmark_filter='/400000' --benchmark_repetitions=3 \
+./build/bench/bench/touchstone_bench \
+    --benchmark_filter='/400000|exactOptimum|amplifierFigures' --benchmark_repetitions=3 \
     --benchmark_report_aggregates_only=true \
     --benchmark_out="$touchstone_out" --benchmark_out_format=json >/dev/null
 status=0
@@ -179,7 +181,10 @@ size = 0
 for r in data["benchmarks"]:
     if r.get("aggregate_name") != "median":
         continue
-    median[r["run_name"].split("/")[0]] = r["real_time"] * scale[r["time_unit"]] / 1e6
+    name = r["run_name"].split("/")
+    # The amplifier's figures from the file's own S (0) or from z (1).
+    key = name[0] + ("FromZ" if name[0] == "amplifierFigures" and name[2] == "1" else "")
+    median[key] = r["real_time"] * scale[r["time_unit"]] / 1e6
     size = max(size, r.get("text_bytes", 0))
 
 print()
@@ -194,6 +199,11 @@ rows = [("fromCharsFloor", "from_chars over its numbers, one thread (the floor)"
 floor = median["fromCharsFloor"]
 for name, text in rows:
     print(f"  {text:54s} {median[name]:7.1f}  ({median[name] / floor:4.2f} x floor)")
+print("  of 10^6 frequencies, one thread:")
+for name, text in (("exactOptimum", "the exact optimum"),
+                   ("amplifierFigures", "mu and MAG or MSG, from the file's S"),
+                   ("amplifierFiguresFromZ", "mu and MAG or MSG, from z")):
+    print(f"    {text:52s} {median[name]:7.1f}")
 ratio = median["wholeRead"] / floor
 holds = ratio <= 0.5
 print()

@@ -7,7 +7,11 @@
 #                                  two-port with K < 1 (no finite maximum)
 #   docs/screenshot-chooser.png    the frequency chooser of docs/amplificatore.s2p
 #   docs/screenshot-chooser-smith.png  the same at 1.5 GHz, its "Carta di Smith" tab
-#   docs/screenshot-imported.png   the z of that file at 1 GHz, after a search
+#   docs/screenshot-chooser-circles.png  the same at 4 GHz, potentially unstable,
+#                                  with its stability circles
+#   docs/screenshot-chooser-noise.png  the chooser of docs/transistore-rumore.s2p at
+#                                  1 GHz, its Smith tab: stability and noise circles
+#   docs/screenshot-imported.png   the z of docs/amplificatore.s2p at 1 GHz, after a search
 #   docs/screenshot-sweep-smith.png  the sweep's own window after the start-up
 #                                  search, its "Carta di Smith" tab
 #   docs/screenshot-matching.png   "Rete di adattamento" for that file at 1 GHz, with E24 values
@@ -18,7 +22,10 @@
 #                                  at 1.8 GHz, where the load's Q is 10, with E24 values,
 #                                  QL = 40, QC = 200 and Q della rete = 5, the table
 #                                  scrolled to its last column (on a 1920 x 1080 screen)
-#   scripts/screenshot.sh [BUILD_DIR]   (default: builds the release preset)
+#   scripts/screenshot.sh [BUILD_DIR] [SHOT...]   (default: builds the release
+#                                  preset and takes every shot; a SHOT is a name
+#                                  above without "docs/screenshot-" and ".png",
+#                                  "default" for docs/screenshot.png)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -29,7 +36,8 @@ if [[ "${1:-}" == --in-xvfb ]]; then
     export QT_FONT_DPI=96 QT_SCALE_FACTOR=1 LC_ALL=it_IT.UTF-8 LANG=it_IT.UTF-8
     unset QT_QPA_PLATFORM
     case "$case" in
-    chooser | chooser-smith) "$program" docs/amplificatore.s2p & ;;
+    chooser | chooser-smith | chooser-circles) "$program" docs/amplificatore.s2p & ;;
+    chooser-noise) "$program" docs/transistore-rumore.s2p & ;;
     imported | matching | matching-smith | amplifier)
         "$program" --frequency 1GHz docs/amplificatore.s2p &
         ;;
@@ -42,13 +50,17 @@ if [[ "${1:-}" == --in-xvfb ]]; then
     window=$(timeout 20 xdotool search --sync --onlyvisible --name \
         '^Massima potenza ottenibile da un quadripolo$' | head -n 1)
     sleep 1
-    if [[ "$case" == chooser || "$case" == chooser-smith ]]; then
+    if [[ "$case" == chooser* ]]; then
         chooser=$(timeout 20 xdotool search --sync --onlyvisible --name \
             '^Scegli la frequenza$' | head -n 1)
         sleep 1
-        # Down to 1.5 GHz: the marker leaves the first row.
-        for _ in $(seq 2); do xdotool key --window "$chooser" Down; done
-        if [[ "$case" == chooser-smith ]]; then
+        # Down to 1.5 GHz: the marker leaves the first row; for the circles,
+        # on to 4 GHz.
+        downs=2
+        [[ "$case" == chooser-circles ]] && downs=7
+        [[ "$case" == chooser-noise ]] && downs=5
+        for _ in $(seq "$downs"); do xdotool key --window "$chooser" Down; done
+        if [[ "$case" != chooser ]]; then
             # Tab to the tabs, Right to the chart, back to the table.
             xdotool key --window "$chooser" Tab Right shift+Tab
         fi
@@ -130,19 +142,32 @@ fi
 bash scripts/install-deps.sh screenshot
 if [[ $# -ge 1 ]]; then
     build=$1
+    shift
 else
     cmake --preset release -DBUILD_TESTING=OFF >/dev/null
     cmake --build --preset release
     build=build/release
 fi
 mkdir -p docs
-for shot in default:docs/screenshot.png unbounded:docs/screenshot-unbounded.png \
-    chooser:docs/screenshot-chooser.png chooser-smith:docs/screenshot-chooser-smith.png \
-    imported:docs/screenshot-imported.png sweep-smith:docs/screenshot-sweep-smith.png \
-    matching:docs/screenshot-matching.png matching-smith:docs/screenshot-matching-smith.png \
-    amplifier:docs/screenshot-amplifier.png \
-    amplifier-unstable:docs/screenshot-amplifier-unstable.png \
-    matching-parts:docs/screenshot-matching-parts.png; do
+shots=(default:docs/screenshot.png unbounded:docs/screenshot-unbounded.png
+    chooser:docs/screenshot-chooser.png chooser-smith:docs/screenshot-chooser-smith.png
+    chooser-circles:docs/screenshot-chooser-circles.png
+    chooser-noise:docs/screenshot-chooser-noise.png
+    imported:docs/screenshot-imported.png sweep-smith:docs/screenshot-sweep-smith.png
+    matching:docs/screenshot-matching.png matching-smith:docs/screenshot-matching-smith.png
+    amplifier:docs/screenshot-amplifier.png
+    amplifier-unstable:docs/screenshot-amplifier-unstable.png
+    matching-parts:docs/screenshot-matching-parts.png)
+if [[ $# -ge 1 ]]; then
+    wanted=()
+    for name in "$@"; do
+        for shot in "${shots[@]}"; do
+            [[ "${shot%%:*}" == "$name" ]] && wanted+=("$shot")
+        done
+    done
+    shots=("${wanted[@]}")
+fi
+for shot in "${shots[@]}"; do
     # The parts' table is wide: a wider screen for its shot.
     screen=1280x1024
     [[ "${shot%%:*}" == matching-parts ]] && screen=1920x1080

@@ -1,11 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "FrequencyChooser.h"
+#include "Analysis.h"
+#include "CircuitState.h"
 #include "FrequencyPlot.h"
+#include "FrequencySmithCircles.h"
 #include "FrequencySmithCurves.h"
+#include "FrequencyTableModel.h"
 #include "LocaleGuard.h"
+#include "NumberFormat.h"
 #include "SmithChart.h"
 #include "SmithGeometry.h"
 #include "TouchstoneFile.h"
+#include "TwoPortFields.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -24,10 +30,12 @@
 #include <QStyle>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <map>
 #include <memory>
+#include <numbers>
 #include <random>
 #include <set>
 
@@ -48,6 +56,13 @@ FrequencyAnalysis withZ(double hz, OptimumVerdict verdict = OptimumVerdict::Boun
         row.optimum.maxPower = 0.25;
         row.optimum.halfWidth = 3.0;
     }
+    return row;
+}
+
+// A row with the amplifier's figures.
+FrequencyAnalysis amplifier(FrequencyAnalysis row, double mu, GainKind kind, double db)
+{
+    row.amplifier = {true, kind, mu, db};
     return row;
 }
 
@@ -139,6 +154,13 @@ private slots:
     void sampled_frequency_column_fits_every_rows_text();
     void a_million_rows_open_on_the_first_with_z_and_mark_it();
     void smith_curves_refer_s11_to_the_chart_s_reference();
+    void amplifier_columns_of_the_sample_file();
+    void mu_is_drawn_beside_k_on_its_axis();
+    void stability_circles_follow_the_selection();
+    void a_line_or_no_stable_load_is_drawn_as_a_huge_circle();
+    void noise_columns_between_the_noise_rows_and_empty_outside();
+    void noise_of_a_file_with_two_references_is_on_port_2s();
+    void noise_circles_follow_the_selection();
 
 private:
     struct Drawn
@@ -156,6 +178,9 @@ private:
 
     FrequencyChooser& open(std::vector<FrequencyAnalysis> rows, double e = 1.0,
                            bool eFromBox = true);
+    // The chooser of a file in docs/, as the import opens it, or of m_file.
+    FrequencyChooser& openSample(const char* name);
+    FrequencyChooser& openFile(const QString& name = QStringLiteral("rumore.s2p"));
     int currentRow() const { return m_dialog->table()->currentIndex().row(); }
     QList<int> selectedRows() const
     {
@@ -179,6 +204,7 @@ private:
     }
 
     std::vector<FrequencyAnalysis> m_rows;
+    TouchstoneTwoPort m_file;
     std::unique_ptr<FrequencyChooser> m_dialog;
 };
 
@@ -189,6 +215,24 @@ FrequencyChooser& FrequencyChooserTest::open(std::vector<FrequencyAnalysis> rows
     m_rows = std::move(rows); // the dialog reads them while it lives
     m_dialog = std::make_unique<FrequencyChooser>(m_rows, e, eFromBox,
                                                   QStringLiteral("amplificatore.s2p"));
+    m_dialog->show();
+    if (!QTest::qWaitForWindowExposed(m_dialog.get()))
+        qWarning("the chooser was not exposed");
+    return *m_dialog;
+}
+
+FrequencyChooser& FrequencyChooserTest::openSample(const char* name)
+{
+    m_dialog.reset();
+    m_file = ReadTouchstoneFile(std::string(TREVALO1_DOCS) + "/" + name, 1ull << 30);
+    return openFile(QString::fromLatin1(name));
+}
+
+FrequencyChooser& FrequencyChooserTest::openFile(const QString& name)
+{
+    m_dialog.reset();
+    m_rows = AnalyzeFrequencies(m_file, 1.0);
+    m_dialog = std::make_unique<FrequencyChooser>(m_rows, 1.0, true, name, &m_file);
     m_dialog->show();
     if (!QTest::qWaitForWindowExposed(m_dialog.get()))
         qWarning("the chooser was not exposed");
@@ -322,57 +366,82 @@ void FrequencyChooserTest::escape_and_annulla_take_no_row()
 void FrequencyChooserTest::cell_texts_data()
 {
     QTest::addColumn<FrequencyAnalysis>("row");
-    QTest::addColumn<QStringList>("texts"); // Frequenza, K, X*, Pmax, Esito
+    QTest::addColumn<QStringList>("texts"); // Frequenza, K, X*, Pmax, μ, MAG/MSG, Esito
+    QTest::addColumn<QStringList>("exact"); // the tooltips of μ and MAG/MSG
 
-    auto add = [](const char* name, const FrequencyAnalysis& row, QStringList texts) {
+    auto add = [](const char* name, const FrequencyAnalysis& row, QStringList texts,
+                  const QStringList& exact = {"", ""}) {
         for (QString& text : texts)
             text.replace(u'#', QLocale::system().decimalPoint());
-        QTest::newRow(name) << row << texts;
+        QTest::newRow(name) << row << texts << exact;
     };
-    add("Bounded", withZ(1.5e9), {"1#5 GHz", "15#00E-01", "12#50E+00", "25#00E-02", ""});
-    add("Bounded, K infinite", withZ(750e6, OptimumVerdict::Bounded, kInf),
-        {"750 MHz", "∞", "12#50E+00", "25#00E-02", ""});
-    add("PotentiallyUnstable", withZ(2e9, OptimumVerdict::PotentiallyUnstable, 0.5),
-        {"2 GHz", "50#00E-02", "", "", "Nessun massimo finito (K ≤ 1)"});
-    add("PotentiallyUnstable, K -inf", withZ(2e9, OptimumVerdict::PotentiallyUnstable, -kInf),
-        {"2 GHz", "-∞", "", "", "Nessun massimo finito (K ≤ 1)"});
+    constexpr GainKind kMag = GainKind::MaximumAvailable;
+    constexpr GainKind kMsg = GainKind::MaximumStable;
+    add("Bounded", amplifier(withZ(1.5e9), 1.000001, kMag, 12.345),
+        {"1#5 GHz", "15#00E-01", "12#50E+00", "25#00E-02", "1#000001", "12#3 (MAG)", ""},
+        {"1.000001", "12.345 dB (MAG, guadagno massimo disponibile)"});
+    add("Bounded, K infinite",
+        amplifier(withZ(750e6, OptimumVerdict::Bounded, kInf), kInf, kMag, 0.04),
+        {"750 MHz", "∞", "12#50E+00", "25#00E-02", "∞", "0#04 (MAG)", ""},
+        {"Infinito: S12·S21 = 0 e S22 = Δ·conj(S11)",
+         "0.04 dB (MAG, guadagno massimo disponibile)"});
+    add("PotentiallyUnstable",
+        amplifier(withZ(2e9, OptimumVerdict::PotentiallyUnstable, 0.5), 0.8, kMsg, 15.06),
+        {"2 GHz", "50#00E-02", "", "", "0#8", "15#1 (MSG)", "Nessun massimo finito (K ≤ 1)"},
+        {"0.8", "15.06 dB (MSG, guadagno massimo stabile)"});
+    add("PotentiallyUnstable, K -inf",
+        amplifier(withZ(2e9, OptimumVerdict::PotentiallyUnstable, -kInf), -kInf, kMsg, kInf),
+        {"2 GHz", "-∞", "", "", "−∞", "∞ (MSG)", "Nessun massimo finito (K ≤ 1)"},
+        {"Meno infinito: S12·S21 = 0 e S22 = Δ·conj(S11)",
+         "Infinito (MSG, guadagno massimo stabile): S12 = 0"});
     FrequencyAnalysis noK = withZ(1e3, OptimumVerdict::NonPositiveR11);
     noK.optimum.hasRollettK = false;
     add("NonPositiveR11, z12 z21 = 0", noK,
-        {"1 kHz", "—", "", "", "Nessun massimo finito (Re(z11) ≤ 0)"});
-    add("NonPositiveR22", withZ(0.0, OptimumVerdict::NonPositiveR22, -2.0),
-        {"0 Hz", "-20#00E-01", "", "", "Nessun massimo finito (Re(z22) ≤ 0)"});
+        {"1 kHz", "—", "", "", "", "", "Nessun massimo finito (Re(z11) ≤ 0)"});
+    add("NonPositiveR22",
+        amplifier(withZ(0.0, OptimumVerdict::NonPositiveR22, -2.0), -0.5, kMsg, -kInf),
+        {"0 Hz", "-20#00E-01", "", "", "−0#5", "−∞ (MSG)", "Nessun massimo finito (Re(z22) ≤ 0)"},
+        {"-0.5", "Nessun guadagno (MSG, guadagno massimo stabile): S21 = 0"});
     add("OutOfRange", withZ(1e9, OptimumVerdict::OutOfRange, 3.0),
-        {"1 GHz", "30#00E-01", "", "", "Fuori dal campo dei numeri"});
+        {"1 GHz", "30#00E-01", "", "", "", "", "Fuori dal campo dei numeri"});
     add("Singular", withoutZ(1e9),
-        {"1 GHz", "", "", "", "Nessuna z a questa frequenza: matrice singolare"});
+        {"1 GHz", "", "", "", "", "", "Nessuna z a questa frequenza: matrice singolare"});
     add("BeyondPrecision", withoutZ(1e9, ZVerdict::BeyondPrecision),
-        {"1 GHz", "", "", "",
+        {"1 GHz", "", "", "", "", "",
          "Nessuna z a questa frequenza: singolare entro la precisione del file"});
     add("NotFinite", withoutZ(1e9, ZVerdict::NotFinite),
-        {"1 GHz", "", "", "", "Nessuna z a questa frequenza: valori non finiti"});
+        {"1 GHz", "", "", "", "", "", "Nessuna z a questa frequenza: valori non finiti"});
 }
 
 void FrequencyChooserTest::cell_texts()
 {
     QFETCH(FrequencyAnalysis, row);
     QFETCH(QStringList, texts);
+    QFETCH(QStringList, exact);
     FrequencyChooser& dialog = open({withZ(1e6), row});
     const QAbstractItemModel& model = *dialog.table()->model();
     QStringList shown;
     for (int column = 0; column < model.columnCount(); ++column)
         shown << model.index(1, column).data().toString();
     QCOMPARE(shown, texts);
+    // The exact figures, for the mouse and for a screen reader alike.
+    for (const int column : {FrequencyTableModel::Mu, FrequencyTableModel::MaximumGain}) {
+        const QModelIndex cell = model.index(1, column);
+        const QString tip = exact[column - FrequencyTableModel::Mu];
+        QCOMPARE(cell.data(Qt::ToolTipRole).toString(), tip);
+        QCOMPARE(cell.data(Qt::AccessibleDescriptionRole).toString(), tip);
+    }
 
     QStringList headers;
     for (int column = 0; column < model.columnCount(); ++column)
         headers << model.headerData(column, Qt::Horizontal).toString();
-    QCOMPARE(headers, (QStringList{"Frequenza", "K", "X* [Ω]", "Pmax [W]", "Esito"}));
+    QCOMPARE(headers,
+             (QStringList{"Frequenza", "K", "X* [Ω]", "Pmax [W]", "μ", "MAG/MSG [dB]", "Esito"}));
     const auto alignment = [&model](int column) {
         return model.index(1, column).data(Qt::TextAlignmentRole).toInt() &
                Qt::AlignHorizontal_Mask;
     };
-    for (int column = 0; column < 4; ++column)
+    for (int column = 0; column < 6; ++column)
         QCOMPARE(alignment(column), int(Qt::AlignRight));
 }
 
@@ -820,6 +889,342 @@ void FrequencyChooserTest::smith_curves_refer_s11_to_the_chart_s_reference()
     FrequencyChooser& dialog = open(rows);
     QCOMPARE(dialog.smithChart()->reference(), 50.0);
     QCOMPARE(dialog.smithChart()->curves().size(), std::size_t{1});
+}
+
+namespace {
+
+// An exact figure as the tooltips write it ("12.345 dB (MAG, ...)": the number first).
+double leadingNumber(const QString& text)
+{
+    const std::string ascii = text.toStdString();
+    double value = std::numeric_limits<double>::quiet_NaN();
+    std::from_chars(ascii.data(), ascii.data() + ascii.size(), value);
+    return value;
+}
+
+// What port 1 shows with port 2 on gammaL, and port 2 with port 1 on gammaS.
+std::complex<double> inputReflection(const TouchstonePoint& p, std::complex<double> gammaL)
+{
+    const auto& s = p.values;
+    return s[0] + s[1] * s[2] * gammaL / (1.0 - s[3] * gammaL);
+}
+
+std::complex<double> outputReflection(const TouchstonePoint& p, std::complex<double> gammaS)
+{
+    const auto& s = p.values;
+    return s[3] + s[1] * s[2] * gammaS / (1.0 - s[0] * gammaS);
+}
+
+} // namespace
+
+// docs/amplificatore.s2p on 50 Ω both sides: μ > 1 exactly where K > 1 and
+// |Δ| < 1; MSG is |S21| / |S12| as the file writes them; MAG is what the
+// window's own analysis delivers with the simultaneous match, P = E² / (4
+// Re ZS) · MAG; and the name follows the stability, which the file loses
+// above 2 GHz and regains above 16 GHz.
+void FrequencyChooserTest::amplifier_columns_of_the_sample_file()
+{
+    FrequencyChooser& dialog = openSample("amplificatore.s2p");
+    const QAbstractItemModel& model = *dialog.table()->model();
+    QCOMPARE(model.rowCount(), 36);
+    QString names;
+    for (int row = 0; row < model.rowCount(); ++row) {
+        const TouchstonePoint& point = m_file.points[static_cast<std::size_t>(row)];
+        const auto& s = point.values;
+        const double k = m_rows[static_cast<std::size_t>(row)].optimum.rollettK;
+        const bool stable = k > 1.0 && std::abs(s[0] * s[3] - s[1] * s[2]) < 1.0;
+        const QModelIndex muCell = model.index(row, FrequencyTableModel::Mu);
+        const double mu = leadingNumber(muCell.data(Qt::ToolTipRole).toString());
+        QVERIFY2((mu > 1.0) == stable, qPrintable(muCell.data().toString()));
+        QVERIFY(std::abs(mu - 1.0) > 1e-3); // no row of the file sits on the edge
+        const QModelIndex gainCell = model.index(row, FrequencyTableModel::MaximumGain);
+        const QString gain = gainCell.data().toString();
+        const QString name = stable ? QStringLiteral(" (MAG)") : QStringLiteral(" (MSG)");
+        names += stable ? u'A' : u'S';
+        const double db = leadingNumber(gainCell.data(Qt::ToolTipRole).toString());
+        QCOMPARE(gain, FormatDecibelFigure(db) + name);
+        if (!stable) {
+            QVERIFY(std::abs(db - 10.0 * std::log10(std::abs(s[2]) / std::abs(s[1]))) < 1e-12);
+            continue;
+        }
+        // The match as the core finds it, its power from the analysis.
+        const std::optional<ConjugateMatch> match =
+            SimultaneousMatch({s[0], s[1], s[2], s[3]}, StabilityOf({s[0], s[1], s[2], s[3]}));
+        QVERIFY(match);
+        const auto impedance = [](std::complex<double> g) { return 50.0 * (1.0 + g) / (1.0 - g); };
+        const std::complex<double> zs = impedance(match->gammaS);
+        const std::complex<double> zl = impedance(match->gammaL);
+        CircuitState state;
+        SetTwoPort(state, {1.0, m_rows[static_cast<std::size_t>(row)].conversion.z});
+        state.ReZe = zs.real();
+        state.ImZe = zs.imag();
+        state.ReZL = zl.real();
+        state.ImZL = zl.imag();
+        AnalyzeCircuit(state);
+        ComputeLoadPower(state);
+        const double mag = 10.0 * std::log10(state.P * 4.0 * zs.real());
+        QVERIFY2(std::abs(db - mag) < 1e-9, qPrintable(QStringLiteral("%1 %2").arg(db).arg(mag)));
+    }
+    QCOMPARE(names, QString(4, u'A') + QString(28, u'S') + QString(4, u'A'));
+}
+
+// μ on K's axis, which grows to hold it, and the line at 1 that both share.
+void FrequencyChooserTest::mu_is_drawn_beside_k_on_its_axis()
+{
+    std::vector<FrequencyAnalysis> rows;
+    for (int i = 0; i < 5; ++i) {
+        FrequencyAnalysis row = withZ(1e9 * (i + 1), OptimumVerdict::Bounded, 1.5);
+        row.amplifier = {i != 2, GainKind::MaximumAvailable, i == 4 ? 6.0 : 1.2, 10.0};
+        rows.push_back(row);
+    }
+    rows.push_back(withoutZ(6e9));
+    const FrequencyPlot& plot = *open(rows).plot();
+    QCOMPARE(plot.muPointCount(), 4);
+    QAbstractAxis* kAxis = nullptr;
+    QList<QAbstractAxis*> muAxes;
+    QStringList names;
+    for (QAbstractSeries* series : plot.chart()->series()) {
+        if (!names.contains(series->name()))
+            names << series->name();
+        if (series->name() == u"K")
+            kAxis = series->attachedAxes().back();
+        if (series->name() == u"μ")
+            muAxes << series->attachedAxes();
+    }
+    QCOMPARE(names, (QStringList{"Pmax", "K", "μ", "K = 1", "Frequenza scelta"}));
+    QVERIFY(kAxis && muAxes.contains(kAxis));
+    QCOMPARE(kAxis->titleText(), QStringLiteral("K, μ"));
+    const auto* axis = qobject_cast<QValueAxis*>(kAxis);
+    QVERIFY(axis && axis->min() <= 1.0 && axis->max() >= 6.0);
+}
+
+// On the Smith tab, the circles of the selected frequency: at 4 GHz, where
+// the sample file is potentially unstable, each circle is where |Γin| = 1
+// (the load's) or |Γout| = 1 (the source's), the textbook's formulas give
+// its centre and radius, and its shaded side is the unstable one. They
+// follow the selection, and go with it.
+void FrequencyChooserTest::stability_circles_follow_the_selection()
+{
+    FrequencyChooser& dialog = openSample("amplificatore.s2p");
+    SmithChart& chart = *dialog.smithChart();
+    const auto circlesAt = [&chart](double hz) {
+        for (const SmithCircle& circle : chart.circles())
+            if (circle.parameterValue != hz)
+                return false;
+        return chart.circles().size() == 2;
+    };
+    QVERIFY(circlesAt(0.5e9));
+    const QModelIndex at4 = dialog.table()->model()->index(7, 0);
+    dialog.table()->selectionModel()->setCurrentIndex(at4, QItemSelectionModel::ClearAndSelect |
+                                                               QItemSelectionModel::Rows);
+    QVERIFY(circlesAt(4e9));
+
+    const TouchstonePoint& point = m_file.points[7];
+    const auto& s = point.values;
+    const std::complex<double> delta = s[0] * s[3] - s[1] * s[2];
+    const QStringList words = chart.accessibleDescription().split(u'\n');
+    for (const bool load : {true, false}) {
+        const SmithCircle& circle = chart.circles()[load ? 0 : 1];
+        const std::complex<double> own = load ? s[3] : s[0];
+        const std::complex<double> other = load ? s[0] : s[3];
+        const double a = std::norm(own) - std::norm(delta);
+        const std::complex<double> centre = std::conj(own - delta * std::conj(other)) / a;
+        const double radius = std::abs(s[1] * s[2]) / std::abs(a);
+        QVERIFY(std::abs(circle.centre - centre) < 1e-12 * std::abs(centre));
+        QVERIFY(std::abs(circle.radius - radius) < 1e-12 * radius);
+        const auto reflection = [&](std::complex<double> gamma) {
+            return std::abs(load ? inputReflection(point, gamma) : outputReflection(point, gamma));
+        };
+        const bool insideUnstable = circle.shade == SmithShade::Inside;
+        for (int k = 0; k < 8; ++k) {
+            const std::complex<double> towards = std::polar(1.0, k * std::numbers::pi / 4);
+            const std::complex<double> on = circle.centre + circle.radius * towards;
+            QVERIFY(std::abs(reflection(on) - 1.0) < 1e-9);
+            const std::complex<double> inside = circle.centre + 0.99 * circle.radius * towards;
+            const std::complex<double> outside = circle.centre + 1.01 * circle.radius * towards;
+            QCOMPARE(reflection(inside) > 1.0, insideUnstable);
+            QCOMPARE(reflection(outside) > 1.0, !insideUnstable);
+        }
+        // The centre and radius of the textbook, in words.
+        const QString said = QStringLiteral("%1 a 4 GHz: centro Γ = %2, raggio %3, stabile %4")
+                                 .arg(load ? QStringLiteral("stabilità del carico")
+                                           : QStringLiteral("stabilità della sorgente"),
+                                      FormatReflection(centre), FormatPlain(radius),
+                                      insideUnstable ? QStringLiteral("all'esterno")
+                                                     : QStringLiteral("all'interno"));
+        QVERIFY2(words.contains(said) ||
+                     words.contains(said + QStringLiteral(" (fuori dalla carta)")),
+                 qPrintable(said + u'\n' + words.join(u'\n')));
+    }
+    // The load's circle crosses the chart there: it is drawn.
+    QVERIFY(words.contains(QStringLiteral("stabilità del carico a 4 GHz: centro Γ = %1, raggio %2, "
+                                          "stabile all'esterno")
+                               .arg(FormatReflection(chart.circles()[0].centre),
+                                    FormatPlain(chart.circles()[0].radius))));
+
+    dialog.table()->clearSelection();
+    QVERIFY(chart.circles().empty());
+}
+
+// S11 = 0, S12 S21 = 0.5 and |S22| = |Δ| = 0.5: |Γin| = |ΓL| / |2 - ΓL|, which
+// is 1 on the line Re ΓL = 1 and below it left of the line. The circle that
+// stands for it lies on the line within the view and shades its right side.
+void FrequencyChooserTest::a_line_or_no_stable_load_is_drawn_as_a_huge_circle()
+{
+    const SMatrix s{0.0, 0.5, 1.0, 0.5};
+    const std::vector<SmithCircle> circles = StabilitySmithCircles(s, 1e9);
+    QVERIFY(!circles.empty());
+    const SmithCircle& load = circles.front();
+    QCOMPARE(load.name, QStringLiteral("stabilità del carico"));
+    for (double y = -3.0; y <= 3.0; y += 0.5) {
+        const double distance =
+            std::abs(std::abs(std::complex<double>(1.0, y) - load.centre) - load.radius);
+        QVERIFY2(distance < 1e-5, qPrintable(QString::number(distance)));
+    }
+    QCOMPARE(load.shade, SmithShade::Outside);
+    QVERIFY(std::abs(std::complex<double>(1.01, 0.0) - load.centre) > load.radius);
+    QVERIFY(std::abs(std::complex<double>(0.99, 2.0) - load.centre) < load.radius);
+    QCOMPARE(load.words,
+             QStringLiteral("quasi una retta, stabile dal lato del centro della carta"));
+
+    // An open at port 1 and no feedback: |Γin| = 1 whatever the load, so no
+    // load is stable, and the whole chart is shaded.
+    const std::vector<SmithCircle> open = StabilitySmithCircles({1.0, 0.0, 2.0, 0.5}, 1e9);
+    QVERIFY(!open.empty() && open.front().name == u"stabilità del carico");
+    QCOMPARE(open.front().shade, SmithShade::Inside);
+    QVERIFY(std::abs(open.front().centre) + 3.0 < open.front().radius);
+    QCOMPARE(open.front().words, QStringLiteral("nessun Γ è stabile"));
+}
+
+// Noise rows at 1 and 2 GHz only, network rows from 0.5 to 3 GHz: NFmin
+// and Γopt at the rows' own frequencies as the file gives them, halfway
+// between them halfway in dB, magnitude and angle, and nothing beyond them.
+void FrequencyChooserTest::noise_columns_between_the_noise_rows_and_empty_outside()
+{
+    m_file = ParseTouchstone("# GHz S MA R 50\n"
+                             "0.5 0.6 -60 4 120 0.05 40 0.5 -40\n"
+                             "1.0 0.6 -70 3.8 110 0.05 40 0.5 -45\n"
+                             "1.5 0.6 -80 3.6 100 0.06 35 0.45 -55\n"
+                             "2.0 0.5 -100 3 80 0.07 30 0.4 -70\n"
+                             "2.5 0.5 -110 2.8 70 0.07 30 0.4 -75\n"
+                             "3.0 0.5 -120 2.6 60 0.08 25 0.4 -80\n"
+                             "1.0 1.2 0.3 40 0.4\n"
+                             "2.0 1.6 0.5 60 0.3\n",
+                             "rumore.s2p");
+    FrequencyChooser& dialog = openFile();
+    const auto& model = static_cast<const FrequencyTableModel&>(*dialog.table()->model());
+    QStringList headers;
+    for (int column = 0; column < model.columnCount(); ++column)
+        headers << model.headerData(column, Qt::Horizontal).toString();
+    QCOMPARE(headers, (QStringList{"Frequenza", "K", "X* [Ω]", "Pmax [W]", "μ", "MAG/MSG [dB]",
+                                   "NFmin [dB]", "Γopt", "Esito"}));
+    const int nf = model.section(FrequencyTableModel::MinimumNoise);
+    const int gamma = model.section(FrequencyTableModel::OptimumSource);
+    QCOMPARE(model.section(FrequencyTableModel::Verdict), 8);
+    const auto texts = [&](int row, int role) {
+        return QStringList{model.index(row, nf).data(role).toString(),
+                           model.index(row, gamma).data(role).toString()};
+    };
+    for (const int outside : {0, 4, 5})
+        QCOMPARE(texts(outside, Qt::DisplayRole), (QStringList{"", ""}));
+    QCOMPARE(texts(1, Qt::DisplayRole), (QStringList{regional("1#2"), regional("0#300 ∠ 40#0°")}));
+    QCOMPARE(texts(3, Qt::DisplayRole), (QStringList{regional("1#6"), regional("0#500 ∠ 60#0°")}));
+    QCOMPARE(texts(2, Qt::DisplayRole), (QStringList{regional("1#4"), regional("0#400 ∠ 50#0°")}));
+    // The exact figures for the mouse and for a screen reader.
+    const QStringList exact = texts(1, Qt::ToolTipRole);
+    QCOMPARE(exact, texts(1, Qt::AccessibleDescriptionRole));
+    QCOMPARE(exact[0], QStringLiteral("1.2 dB"));
+    QVERIFY2(exact[1].startsWith(u"0.3 ∠ 40") && exact[1].endsWith(u'°'), qPrintable(exact[1]));
+
+    // A file without noise rows has no such columns.
+    FrequencyChooser& plain = openSample("amplificatore.s2p");
+    QCOMPARE(plain.table()->model()->columnCount(), 7);
+}
+
+// Γopt = 0 on port 1's 75 Ω is a 75 Ω source: on port 2's 50 Ω, Γ = 25 / 125.
+// The table and the chart both give it there.
+void FrequencyChooserTest::noise_of_a_file_with_two_references_is_on_port_2s()
+{
+    m_file = ParseTouchstone("[Version] 2.0\n# GHz S MA R 50\n[Number of Ports] 2\n"
+                             "[Two-Port Data Order] 12_21\n[Number of Frequencies] 2\n"
+                             "[Number of Noise Frequencies] 2\n[Reference] 75 50\n"
+                             "[Network Data]\n"
+                             "1 0.3 -60 0.05 40 4 120 0.4 -40\n"
+                             "2 0.3 -80 0.06 35 3.5 100 0.4 -55\n"
+                             "[Noise Data]\n1 1.0 0 0 10\n2 1.5 0 0 12\n[End]\n",
+                             "rumore.ts");
+    FrequencyChooser& dialog = openFile();
+    const auto& model = static_cast<const FrequencyTableModel&>(*dialog.table()->model());
+    QCOMPARE(model.index(0, model.section(FrequencyTableModel::OptimumSource)).data().toString(),
+             regional("0#200 ∠ 0#0°"));
+    const std::vector<SmithPoint>& points = dialog.smithChart()->points();
+    const auto optimum = std::find_if(points.begin(), points.end(),
+                                      [](const SmithPoint& p) { return p.name == u"Γopt"; });
+    QVERIFY(optimum != points.end());
+    QVERIFY(std::abs(optimum->value - 0.2) < 1e-15);
+    QCOMPARE(optimum->values, SmithValues::Reflection);
+}
+
+// docs/transistore-rumore.s2p at 1 GHz: Γopt = 0.213 ∠ 54.1° and Rn = 0.1856 ·
+// 50 Ω as its noise row gives them, and each circle where the noise factor
+// F = Fmin + 4 rn |Γ - Γopt|² / ((1 - |Γ|²) |1 + Γopt|²) reads NFmin + 0.5, 1
+// and 2 dB. At 2 GHz, that row's.
+void FrequencyChooserTest::noise_circles_follow_the_selection()
+{
+    FrequencyChooser& dialog = openSample("transistore-rumore.s2p");
+    SmithChart& chart = *dialog.smithChart();
+    const auto select = [&](double hz) {
+        for (std::size_t row = 0; row < m_rows.size(); ++row) {
+            if (std::abs(m_rows[row].frequencyHz - hz) < 1.0)
+                dialog.table()->selectionModel()->setCurrentIndex(
+                    dialog.table()->model()->index(static_cast<int>(row), 0),
+                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        }
+    };
+    struct Noise
+    {
+        double hz, nfMin, magnitude, degrees, rn;
+    };
+    for (const Noise& row :
+         {Noise{1e9, 1.19, 0.213, 54.1, 0.1856}, Noise{2e9, 1.81, 0.196, 139.9, 0.1640}}) {
+        select(row.hz);
+        const std::complex<double> optimum =
+            std::polar(row.magnitude, row.degrees * std::numbers::pi / 180.0);
+        const auto mark = std::find_if(chart.points().begin(), chart.points().end(),
+                                       [](const SmithPoint& p) { return p.name == u"Γopt"; });
+        QVERIFY(mark != chart.points().end());
+        QVERIFY(std::abs(mark->value - optimum) < 1e-12);
+        QCOMPARE(mark->parameterValue, row.hz);
+        const auto figure = [&](std::complex<double> g) {
+            const double f = std::pow(10.0, row.nfMin / 10.0) +
+                             4.0 * row.rn * std::norm(g - optimum) /
+                                 ((1.0 - std::norm(g)) * std::norm(1.0 + optimum));
+            return 10.0 * std::log10(f);
+        };
+        QStringList noiseNames;
+        const QStringList words = chart.accessibleDescription().split(u'\n');
+        for (const SmithCircle& circle : chart.circles()) {
+            QCOMPARE(circle.parameterValue, row.hz);
+            if (!circle.name.startsWith(u"rumore"))
+                continue;
+            noiseNames << circle.name;
+            const double step = circle.name.endsWith(regional("0#5 dB")) ? 0.5
+                                : circle.name.endsWith(u"+ 1 dB")        ? 1.0
+                                                                         : 2.0;
+            for (int k = 0; k < 8; ++k) {
+                const std::complex<double> on =
+                    circle.centre + std::polar(circle.radius, k * std::numbers::pi / 4);
+                QVERIFY(std::abs(figure(on) - (row.nfMin + step)) < 1e-9);
+            }
+            QVERIFY(words.contains(
+                QStringLiteral("%1 a %2 GHz: centro Γ = %3, raggio %4, NF = %5 dB")
+                    .arg(circle.name, row.hz == 1e9 ? QStringLiteral("1") : QStringLiteral("2"),
+                         FormatReflection(circle.centre), FormatPlain(circle.radius),
+                         FormatDecibelFigure(row.nfMin + step))));
+        }
+        QCOMPARE(noiseNames, (QStringList{regional("rumore NFmin + 0#5 dB"), "rumore NFmin + 1 dB",
+                                          "rumore NFmin + 2 dB"}));
+    }
 }
 
 QTEST_MAIN(FrequencyChooserTest)

@@ -86,6 +86,8 @@ private slots:
     void plain_numbers_apart_from_one();
     void a_loss_below_1_db_keeps_two_digits_data();
     void a_loss_below_1_db_keeps_two_digits();
+    void a_figure_in_db_reads_as_a_ratio_in_db_does_data();
+    void a_figure_in_db_reads_as_a_ratio_in_db_does();
     void a_zero_reflection_has_one_angle_data();
     void a_zero_reflection_has_one_angle();
     void vswr();
@@ -238,6 +240,27 @@ void NumberFormatTest::a_loss_below_1_db_keeps_two_digits()
     QFETCH(QString, expected);
     QCOMPARE(FormatDecibels(std::pow(10.0, db / 10.0)), expected);
     QCOMPARE(FormatDecibels(0.0), QString());
+}
+
+// A column headed "[dB]" reads its figures without the unit; a gain
+// without bound (MSG with S12 = 0) or none at all has its own sign.
+void NumberFormatTest::a_figure_in_db_reads_as_a_ratio_in_db_does_data()
+{
+    QTest::addColumn<double>("db");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("MAG") << 12.345 << regional("12#3");
+    QTest::newRow("below 1 dB") << -0.37 << regional("−0#37");
+    QTest::newRow("none") << 0.0 << regional("0#0");
+    QTest::newRow("no bound") << kInf << "∞";
+    QTest::newRow("no gain") << -kInf << "−∞";
+    QTest::newRow("not a number") << std::numeric_limits<double>::quiet_NaN() << "";
+}
+
+void NumberFormatTest::a_figure_in_db_reads_as_a_ratio_in_db_does()
+{
+    QFETCH(double, db);
+    QFETCH(QString, expected);
+    QCOMPARE(FormatDecibelFigure(db), expected);
 }
 
 void NumberFormatTest::a_zero_reflection_has_one_angle_data()

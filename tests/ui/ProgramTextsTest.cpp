@@ -1505,8 +1505,9 @@ void ProgramTextsTest::addChooserRows() const
     addSeenRow(QStringLiteral("frequency chooser: accept button"), "Usa questa frequenza");
     addSeenRow(QStringLiteral("frequency chooser: cancel button"), "Annulla");
     addSeenRow(QStringLiteral("frequency chooser: table's accessible name"), "Frequenze del file");
-    const char* const headings[] = {"Frequenza", "K", "X* [Ω]", "Pmax [W]", "Esito"};
-    for (int k = 0; k < 5; ++k)
+    const char* const headings[] = {"Frequenza",    "K",    "X* [Ω]", "Pmax [W]", "μ",
+                                    "MAG/MSG [dB]", "Esito"};
+    for (int k = 0; k < 7; ++k)
         addSeenRow(QStringLiteral("frequency chooser: heading of column %1").arg(k + 1),
                    QString::fromUtf8(headings[k]));
     addSeenRow(QStringLiteral("frequency chooser: plot's accessible name"),
@@ -1515,22 +1516,32 @@ void ProgramTextsTest::addChooserRows() const
                "Frequenza scelta: 1 GHz");
     addSeenRow(QStringLiteral("frequency chooser plot: bottom axis title"), "Frequenza [GHz]");
     addSeenRow(QStringLiteral("frequency chooser plot: left axis title"), "Pmax [W]");
-    addSeenRow(QStringLiteral("frequency chooser plot: right axis title"), "K");
+    addSeenRow(QStringLiteral("frequency chooser plot: right axis title"), "K, μ");
     addSeenRow(QStringLiteral("frequency chooser plot: series"),
-               "Pmax | K | K = 1 | Frequenza scelta");
+               "Pmax | K | μ | K = 1 | Frequenza scelta");
     addSeenRow(QStringLiteral("frequency chooser: tab 1"), "Pmax e K");
     addSeenRow(QStringLiteral("frequency chooser: tab 2"), "Carta di Smith");
     // The amplifier at 1 GHz: S11 = 0.6∠-60°, S22 = 0.5∠-40° as the file gives
-    // them; ZL as the window's import test works it out on its own.
+    // them; ZL as the window's import test works it out on its own. Its
+    // stability circles, from the textbook's centre conj(S22 - Δ conj(S11)) /
+    // (|S22|² - |Δ|²) and radius |S12 S21| / ||S22|² - |Δ|²| (and the same with
+    // S11 and S22 exchanged), worked out apart: both beyond the rim, as
+    // μ = 1.227 says.
     addSeenRow(QStringLiteral("frequency chooser Smith chart: accessible description"),
                QStringLiteral("ZL ottimo a 1 GHz: Γ = %1 ∠ %2°\n"
                               "S11 a 1 GHz: Γ = %3 ∠ −60%4\n"
                               "S22 a 1 GHz: Γ = %5 ∠ −40%4\n"
                               "Curva ZL ottimo: 3 punti, da 1 GHz a 2 GHz\n"
                               "Curva S11: 3 punti, da 1 GHz a 2 GHz\n"
-                              "Curva S22: 3 punti, da 1 GHz a 2 GHz")
+                              "Curva S22: 3 punti, da 1 GHz a 2 GHz\n"
+                              "stabilità del carico a 1 GHz: centro Γ = %6 ∠ %7°, raggio %8, "
+                              "stabile all'esterno (fuori dalla carta)\n"
+                              "stabilità della sorgente a 1 GHz: centro Γ = %9 ∠ %10°, raggio %11, "
+                              "stabile all'esterno (fuori dalla carta)")
                    .arg(regional("0.811"), regional("65.9"), regional("0.600"), regional(".0°"),
-                        regional("0.500")));
+                        regional("0.500"), regional("3.244"), regional("61.6"), regional("2.017"),
+                        regional("2.121"))
+                   .arg(regional("72.8"), regional("0.9562")));
     addSeenRow(QStringLiteral("frequency chooser Smith chart: accessible name"),
                "Carta di Smith normalizzata a 50 Ω");
 }
@@ -1971,6 +1982,15 @@ void ProgramTextsTest::addFrequencyTableRows()
         addRow(QStringLiteral("chooser table: verdict of row %1, tooltip").arg(row + 1),
                cell(row, C::Verdict, Qt::ToolTipRole), QString::fromUtf8(text));
     }
+    // A file with noise data: its two columns before the verdict.
+    TouchstoneTwoPort noisy;
+    noisy.noise.push_back({1e9, {1.0, 0.0, 10.0}});
+    const FrequencyTableModel withNoise(rows, &noisy);
+    const char* const noiseHeadings[] = {"NFmin [dB]", "Γopt", "Esito"};
+    for (int k = 0; k < 3; ++k)
+        addRow(QStringLiteral("chooser table with noise data: heading of column %1").arg(k + 7),
+               withNoise.headerData(k + 6, Qt::Horizontal).toString(),
+               QString::fromUtf8(noiseHeadings[k]));
 }
 
 // The command line's own errors, from the program itself as a user starts it:

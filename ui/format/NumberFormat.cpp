@@ -188,6 +188,15 @@ QString FormatDecibels(double ratio)
     const double db = 10.0 * std::log10(ratio);
     if (!std::isfinite(db))
         return {};
+    return FormatDecibelFigure(db) + QStringLiteral(" dB");
+}
+
+QString FormatDecibelFigure(double db)
+{
+    if (std::isnan(db))
+        return {};
+    if (std::isinf(db))
+        return db > 0.0 ? QStringLiteral("∞") : QStringLiteral("−∞");
     std::string text;
     if (db == 0.0) {
         text = "0.0";
@@ -199,7 +208,7 @@ QString FormatDecibels(double ratio)
         if (text == "1" || text == "-1")
             text += ".0";
     }
-    return fromUtf8(forReading(text, separator()) + " dB");
+    return fromUtf8(forReading(text, separator()));
 }
 
 QString FormatReflection(std::complex<double> gamma)
@@ -239,6 +248,12 @@ QString ExactImpedance(std::complex<double> z)
     return ShortestRoundTrip(z.real()) +
            (negative ? QStringLiteral(" - j") : QStringLiteral(" + j")) +
            ShortestRoundTrip(std::fabs(z.imag())) + QStringLiteral(" \u03a9");
+}
+
+QString ExactReflection(std::complex<double> gamma)
+{
+    return ShortestRoundTrip(std::abs(gamma)) + QStringLiteral(" ∠ ") +
+           ShortestRoundTrip(std::arg(gamma) * 180.0 / std::numbers::pi) + QStringLiteral("°");
 }
 
 QString ShortestRegionalText(double value)

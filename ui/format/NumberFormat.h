@@ -49,6 +49,11 @@ QString FormatPlainApartFrom(double value, double apart);
 // are not finite.
 QString FormatDecibels(double ratio);
 
+// A figure already in dB, written as FormatDecibels writes one but without
+// the unit, for a column headed "[dB]": "12,3", "−0,37"; "∞" and "−∞" for
+// the infinities, empty for NaN.
+QString FormatDecibelFigure(double decibels);
+
 // A reflection coefficient: magnitude with three decimals and angle in
 // degrees with one, "0,953 ∠ 19,4°". A Γ whose magnitude reads 0,000 has
 // the angle 0,0°, whatever the signs of its zeros. Empty when not finite.
@@ -62,6 +67,9 @@ QString FormatVswr(double reflectionMagnitude);
 // "-" as the minus ("0.5 + j1500 Ω", "75 - j0 Ω").
 QString ExactFigure(double value, std::string_view unit);
 QString ExactImpedance(std::complex<double> z);
+// A reflection coefficient's: magnitude and angle in degrees,
+// "0.21299999999999999 ∠ 54.1°".
+QString ExactReflection(std::complex<double> gamma);
 
 // The shortest text that reads back to the same double, for reading: the
 // regional separator, U+2212, "E" ("75,5", "1,5E−07").

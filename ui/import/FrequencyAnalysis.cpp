@@ -4,6 +4,7 @@
 #include "CircuitState.h"
 #include "TouchstoneFile.h"
 #include "TouchstoneMemory.h"
+#include "TouchstoneNoise.h"
 #include "TwoPortFields.h"
 
 #include <tbb/blocked_range.h>
@@ -31,16 +32,17 @@ TwoPortParameter parameterOf(TouchstoneParameter p)
     return TwoPortParameter::S;
 }
 
-FrequencyAnalysis analyze(const TouchstonePoint& point, TwoPortParameter parameter,
-                          const std::array<double, 2>& referenceOhm, double precision,
-                          CircuitState& state)
+FrequencyAnalysis analyze(const TouchstoneTwoPort& file, std::size_t index,
+                          TwoPortParameter parameter, double precision, CircuitState& state)
 {
+    const TouchstonePoint& point = file.points[index];
     FrequencyAnalysis row;
     row.frequencyHz = point.frequencyHz;
-    row.conversion = ConvertToZ(parameter, point.values, referenceOhm, precision);
+    row.conversion = ConvertToZ(parameter, point.values, file.referenceOhm, precision);
     if (row.conversion.verdict == ZVerdict::Available) {
         SetTwoPortZ(state, row.conversion.z);
         row.optimum = ComputeExactOptimum(state);
+        row.amplifier = AmplifierFiguresAt(file, point, row.conversion);
     }
     return row;
 }
@@ -77,30 +79,73 @@ std::vector<FrequencyAnalysis> AnalyzeFrequencies(const TouchstoneTwoPort& file,
     std::atomic<bool> reporting{false};
     // A chunk is some milliseconds of work: a cancel is seen soon enough.
     constexpr std::size_t kChunk = 4096;
-    tbb::parallel_for(
-        tbb::blocked_range<std::size_t>(0, rows.size(), kChunk),
-        [&](const tbb::blocked_range<std::size_t>& range) {
-            if (cancelled())
-                return;
-            // The closed form reads its inputs from a record.
-            CircuitState state;
-            state.E = e;
-            for (std::size_t i = range.begin(); i != range.end(); ++i)
-                rows[i] = analyze(file.points[i], parameter, file.referenceOhm, precision, state);
-            rowsDone.fetch_add(static_cast<std::int64_t>(range.size()));
-            // One thread at a time turns rows into units, so the count only grows.
-            if (progress.done && !reporting.exchange(true, std::memory_order_acquire)) {
-                const std::int64_t units = progress.span * rowsDone.load() / total;
-                progress.done->fetch_add(units - reported, std::memory_order_relaxed);
-                reported = units;
-                reporting.store(false, std::memory_order_release);
-            }
-        });
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, rows.size(), kChunk),
+                      [&](const tbb::blocked_range<std::size_t>& range) {
+                          if (cancelled())
+                              return;
+                          // The closed form reads its inputs from a record.
+                          CircuitState state;
+                          state.E = e;
+                          for (std::size_t i = range.begin(); i != range.end(); ++i)
+                              rows[i] = analyze(file, i, parameter, precision, state);
+                          rowsDone.fetch_add(static_cast<std::int64_t>(range.size()));
+                          // One thread at a time turns rows into units, so the count only grows.
+                          if (progress.done &&
+                              !reporting.exchange(true, std::memory_order_acquire)) {
+                              const std::int64_t units = progress.span * rowsDone.load() / total;
+                              progress.done->fetch_add(units - reported, std::memory_order_relaxed);
+                              reported = units;
+                              reporting.store(false, std::memory_order_release);
+                          }
+                      });
     if (cancelled())
         throw TouchstoneReadCancelled{};
     if (progress.done && total > 0)
         progress.done->fetch_add(progress.span - reported, std::memory_order_relaxed);
     return rows;
+}
+
+std::optional<SMatrix> ScatteringAtPort2(const TouchstoneTwoPort& file,
+                                         const TouchstonePoint& point,
+                                         const ZConversion& conversion)
+{
+    if (conversion.verdict != ZVerdict::Available)
+        return std::nullopt;
+    const double r0 = file.referenceOhm[1];
+    // The file's own numbers where they already are that S: no round trip.
+    if (file.parameter == TouchstoneParameter::S && file.referenceOhm[0] == r0)
+        return SMatrix{point.values[0], point.values[1], point.values[2], point.values[3]};
+    return ScatteringOfZ(conversion.z, r0);
+}
+
+std::optional<NoiseParameters> NoiseAtPort2(const TouchstoneTwoPort& file, double hz)
+{
+    std::optional<NoiseParameters> noise = NoiseAt(file, hz);
+    const double r1 = file.referenceOhm[0];
+    const double r2 = file.referenceOhm[1];
+    if (noise && r1 != r2) {
+        // Through the source impedance Γopt stands for, which |Γopt| < 1
+        // keeps finite with a positive real part.
+        const std::complex<double> z = r1 * (1.0 + noise->gammaOpt) / (1.0 - noise->gammaOpt);
+        noise->gammaOpt = (z - r2) / (z + r2);
+    }
+    return noise;
+}
+
+AmplifierFigures AmplifierFiguresAt(const TouchstoneTwoPort& file, const TouchstonePoint& point,
+                                    const ZConversion& conversion)
+{
+    AmplifierFigures figures;
+    const std::optional<SMatrix> s = ScatteringAtPort2(file, point, conversion);
+    if (!s)
+        return figures;
+    const Stability stability = StabilityOf(*s);
+    const MaximumGain gain = MaximumGainOf(*s, stability);
+    figures.known = true;
+    figures.gainKind = gain.kind;
+    figures.mu = stability.mu;
+    figures.gainDecibels = gain.decibels;
+    return figures;
 }
 
 std::optional<std::size_t> FirstWithZ(const std::vector<FrequencyAnalysis>& rows)

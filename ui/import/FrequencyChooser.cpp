@@ -2,6 +2,7 @@
 #include "FrequencyChooser.h"
 
 #include "FrequencyPlot.h"
+#include "FrequencySmithCircles.h"
 #include "FrequencySmithCurves.h"
 #include "FrequencyTableModel.h"
 #include "NumberFormat.h"
@@ -24,6 +25,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 
 namespace {
 
@@ -112,35 +114,48 @@ int sizeColumns(QTableView& table, const FrequencyTableModel& model)
         metrics.horizontalAdvance(QLatin1Char('0')) * 2;
     const std::vector<int> rows = sampledRows(model.rowCount());
     const bool sampled = static_cast<int>(rows.size()) < model.rowCount();
-    auto longest = [&model, &rows](int column) {
+    using Column = FrequencyTableModel::Column;
+    auto longest = [&model, &rows](Column column) {
+        const int section = model.section(column);
         QString widest;
         for (const int row : rows) {
-            QString text = model.data(model.index(row, column)).toString();
+            QString text = model.data(model.index(row, section)).toString();
             if (text.size() > widest.size())
                 widest = std::move(text);
         }
         return widest;
     };
-    auto wanted = [&](int column, const QString& sample) {
-        const QString title = model.headerData(column, Qt::Horizontal).toString();
+    auto wanted = [&](Column column, const QString& sample) {
+        const QString title = model.headerData(model.section(column), Qt::Horizontal).toString();
         const int headerWidth =
             header.fontMetrics().horizontalAdvance(title) +
             4 * header.style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, &header);
         return std::max(headerWidth, metrics.horizontalAdvance(sample) + padding);
     };
     int total = 0;
-    auto fit = [&](int column, const QString& sample) {
+    auto fit = [&](Column column, const QString& sample) {
+        const int section = model.section(column);
+        if (section < 0)
+            return;
         const int width = wanted(column, sample);
-        table.setColumnWidth(column, width);
+        table.setColumnWidth(section, width);
         total += width;
     };
     const QString frequency = longest(FrequencyTableModel::Frequency);
     fit(FrequencyTableModel::Frequency, sampled ? widestLike(frequency, metrics) : frequency);
-    const QString number =
-        QStringLiteral("-88") + QLocale::system().decimalPoint() + QStringLiteral("88E-888");
+    const QString point = QLocale::system().decimalPoint();
+    const QString number = QStringLiteral("-88") + point + QStringLiteral("88E-888");
     fit(FrequencyTableModel::RollettK, number);
     fit(FrequencyTableModel::Reactance, number);
     fit(FrequencyTableModel::MaxPower, number);
+    // The amplifier's figures at their widest but for the rare μ that needs
+    // more digits to differ from 1 (its tooltip has them all).
+    fit(FrequencyTableModel::Mu, QStringLiteral("−8") + point + QStringLiteral("888E+88"));
+    fit(FrequencyTableModel::MaximumGain,
+        QStringLiteral("−888") + point + QStringLiteral("8 (MAG)"));
+    fit(FrequencyTableModel::MinimumNoise, QStringLiteral("88") + point + QStringLiteral("8"));
+    fit(FrequencyTableModel::OptimumSource,
+        QStringLiteral("0") + point + QStringLiteral("888 ∠ −188") + point + QStringLiteral("8°"));
     return total + wanted(FrequencyTableModel::Verdict, longest(FrequencyTableModel::Verdict));
 }
 
@@ -162,7 +177,7 @@ FrequencyChooser::FrequencyChooser(const std::vector<FrequencyAnalysis>& rows, d
                  this);
     auto* note = newLabel("ENote", eNote(e, eFromBox), this);
 
-    auto* model = new FrequencyTableModel(m_rows, this);
+    auto* model = new FrequencyTableModel(m_rows, file, this);
     m_table = new QTableView(this);
     m_table->setObjectName(QStringLiteral("FrequencyTable"));
     m_table->setAccessibleName(QStringLiteral("Frequenze del file"));
@@ -289,14 +304,24 @@ void FrequencyChooser::fillSmithChart()
                        : std::optional(static_cast<std::size_t>(selected.front().row())));
 }
 
-// Each curve's point at the selected row, where it has one; until the
-// curves are made, nothing.
+std::optional<SMatrix> FrequencyChooser::scatteringAt(std::size_t row) const
+{
+    if (!m_file || m_file->points.size() != m_rows.size() || row >= m_rows.size())
+        return std::nullopt;
+    return ScatteringAtPort2(*m_file, m_file->points[row], m_rows[row].conversion);
+}
+
+// Each curve's point at the selected row, where it has one, and the row's
+// circles; until the curves are made, nothing.
 void FrequencyChooser::markSmithChart(std::optional<std::size_t> row)
 {
     if (!m_smithFilled)
         return;
     std::vector<SmithPoint> marks;
+    std::vector<SmithCircle> circles;
     if (row) {
+        if (const std::optional<SMatrix> s = scatteringAt(*row))
+            circles = StabilitySmithCircles(*s, m_rows[*row].frequencyHz);
         for (const SmithCurve& curve : m_smith->curves()) {
             if (*row >= curve.points.size())
                 continue;
@@ -306,8 +331,19 @@ void FrequencyChooser::markSmithChart(std::optional<std::size_t> row)
             marks.push_back({curve.name, curve.colour, curve.values, value,
                              SmithParameter::FrequencyHz, m_rows[*row].frequencyHz});
         }
+        // With the file's noise at that frequency: Γopt and its circles.
+        const double hz = m_rows[*row].frequencyHz;
+        if (const std::optional<NoiseParameters> noise =
+                m_file ? NoiseAtPort2(*m_file, hz) : std::nullopt) {
+            marks.push_back(OptimumSourcePoint(*noise, hz));
+            std::vector<SmithCircle> noiseCircles =
+                NoiseSmithCircles(*noise, m_file->referenceOhm[1], hz);
+            circles.insert(circles.end(), std::make_move_iterator(noiseCircles.begin()),
+                           std::make_move_iterator(noiseCircles.end()));
+        }
     }
     m_smith->setPoints(std::move(marks));
+    m_smith->setCircles(std::move(circles));
 }
 
 void FrequencyChooser::onUseClicked()

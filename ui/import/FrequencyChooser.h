@@ -2,6 +2,7 @@
 #pragma once
 
 #include "FrequencyAnalysis.h"
+#include "Scattering.h"
 
 #include <QDialog>
 
@@ -17,13 +18,17 @@ class SmithChart;
 struct TouchstoneTwoPort;
 
 // "Scegli la frequenza": one table row per frequency of a file (frequency,
-// Rollett's K, X* and Pmax of the exact optimum, or why there is none),
-// a plot of Pmax and K against frequency that marks the selected row, and
-// "Usa questa frequenza" / "Annulla". Rows without z cannot be chosen. It
-// opens with the first frequency that has z selected; Return takes the
-// selection, Esc cancels. Beside the plot, a "Carta di Smith" tab draws the
-// optimal load ZL(f) = conj(Zout(X*)) where the optimum is finite and, when
-// the file holds S, S11 and S22, each marked at the selected frequency.
+// Rollett's K, X* and Pmax of the exact optimum, μ and MAG or MSG at port
+// 2's reference, or why there is none), a plot of Pmax, K and μ against
+// frequency that marks the selected row, and "Usa questa frequenza" /
+// "Annulla". Rows without z cannot be chosen. It opens with the first
+// frequency that has z selected; Return takes the selection, Esc cancels.
+// Beside the plot, a "Carta di Smith" tab draws the optimal load ZL(f) =
+// conj(Zout(X*)) where the optimum is finite and, when the file holds S,
+// S11 and S22, each marked at the selected frequency, with the stability
+// circles there and, for a file with noise data, Γopt and the noise circles
+// at NFmin + 0.5, 1 and 2 dB. With noise data, the table gives NFmin and
+// Γopt too.
 class FrequencyChooser final : public QDialog
 {
     Q_OBJECT
@@ -56,6 +61,8 @@ private slots:
 
 private:
     void markSmithChart(std::optional<std::size_t> row);
+    // The row's S on the chart's reference, from the file; empty without one.
+    std::optional<SMatrix> scatteringAt(std::size_t row) const;
     void fillSmithChart();
 
     const std::vector<FrequencyAnalysis>& m_rows;

@@ -31,6 +31,7 @@ namespace {
 // The ink of the sweep's plot, so both charts read alike.
 constexpr QRgb kPowerColour = qRgb(24, 17, 113);
 constexpr QRgb kRollettColour = qRgb(230, 120, 0);
+constexpr QRgb kMuColour = qRgb(0, 128, 128);
 constexpr QRgb kMarkerColour = qRgb(200, 0, 0);
 
 } // namespace
@@ -65,6 +66,7 @@ FrequencyPlot::FrequencyPlot(const std::vector<FrequencyAnalysis>& rows, QWidget
     std::vector<double> hz(n);
     std::vector<double> power(n);
     std::vector<double> rollett(n);
+    std::vector<double> mu(n);
     // Pmax grows without bound as K falls to 1: over more than two
     // decades a log scale keeps the rest of the curve readable.
     double largestPower = 0.0;
@@ -84,6 +86,9 @@ FrequencyPlot::FrequencyPlot(const std::vector<FrequencyAnalysis>& rows, QWidget
         rollett[i] = available && optimum.hasRollettK && std::isfinite(optimum.rollettK)
                          ? optimum.rollettK
                          : kNaN;
+        mu[i] = available && row.amplifier.known && std::isfinite(row.amplifier.mu)
+                    ? row.amplifier.mu
+                    : kNaN;
     }
     m_powerLogarithmic = std::isfinite(smallestPower) && largestPower / smallestPower > 1e2;
     m_curves = new FrequencyCurves(m_chart, hz, this);
@@ -105,7 +110,11 @@ FrequencyPlot::FrequencyPlot(const std::vector<FrequencyAnalysis>& rows, QWidget
         return std::pair(low, high);
     };
     const auto [powerMin, powerMax] = range(power, m_powerLogarithmic);
-    const auto [kMin, kMax] = range(rollett, false);
+    const auto [rollettMin, rollettMax] = range(rollett, false);
+    const auto [muMin, muMax] = range(mu, false);
+    // K and μ share an axis: both speak of stability against 1.
+    const double kMin = std::min(rollettMin, muMin);
+    const double kMax = std::max(rollettMax, muMax);
     const bool noPower = powerMin > powerMax;
     const bool noK = kMin > kMax;
 
@@ -130,7 +139,7 @@ FrequencyPlot::FrequencyPlot(const std::vector<FrequencyAnalysis>& rows, QWidget
     // K = 1 always in view: above it the maximum is finite.
     const auto [kLow, kHigh] =
         noK ? std::pair(0.0, 2.0) : PaddedRange(std::min(kMin, 1.0), std::max(kMax, 1.0));
-    m_kAxis = NewFrequencyChartValueAxis(QStringLiteral("K"), kRollettColour, kLow, kHigh);
+    m_kAxis = NewFrequencyChartValueAxis(QStringLiteral("K, μ"), kRollettColour, kLow, kHigh);
     m_kAxis->setGridLineVisible(false);
     m_chart->addAxis(m_kAxis, Qt::AlignRight);
 
@@ -138,8 +147,9 @@ FrequencyPlot::FrequencyPlot(const std::vector<FrequencyAnalysis>& rows, QWidget
         m_curves->addCurve(QStringLiteral("Pmax"), kPowerColour, m_powerAxis, std::move(power));
     m_kPoints =
         m_curves->addCurve(QStringLiteral("K"), kRollettColour, m_kAxis, std::move(rollett));
+    m_muPoints = m_curves->addCurve(QStringLiteral("μ"), kMuColour, m_kAxis, std::move(mu));
 
-    if (m_kPoints > 0) {
+    if (m_kPoints > 0 || m_muPoints > 0) {
         auto* stable = new QLineSeries;
         stable->setName(QStringLiteral("K = 1"));
         QPen dashed{QColor(kRollettColour), 1.0, Qt::DashLine};

@@ -17,13 +17,14 @@ class QChartView;
 class QLineSeries;
 class QValueAxis;
 
-// Pmax (left axis) and Rollett's K (right axis, with the line K = 1) of a
-// file's frequencies against frequency, with a vertical line at the chosen one. A curve has
-// points only where its value exists and breaks where it does not. The
-// frequency axis is logarithmic over more than a decade, in Hz, kHz, MHz or
-// GHz after the largest frequency. The series hold only the points that
-// draw the curves as all of them would at the plot's pixels (a file may
-// hold 10^6 frequencies), chosen again whenever the plot's size changes.
+// Pmax (left axis), Rollett's K and Edwards–Sinsky's μ (right axis, with
+// the line K = 1, which is μ = 1 too) of a file's frequencies against
+// frequency, with a vertical line at the chosen one. A curve has points
+// only where its value exists and breaks where it does not. The frequency
+// axis is logarithmic over more than a decade, in Hz, kHz, MHz or GHz after
+// the largest frequency. The series hold only the points that draw the
+// curves as all of them would at the plot's pixels (a file may hold 10^6
+// frequencies), chosen again whenever the plot's size changes.
 class FrequencyPlot final : public QWidget
 {
     Q_OBJECT
@@ -45,6 +46,7 @@ public:
     // The frequencies each curve has a value at, drawn or not.
     qsizetype powerPointCount() const { return m_powerPoints; }
     qsizetype rollettKPointCount() const { return m_kPoints; }
+    qsizetype muPointCount() const { return m_muPoints; }
     const QChart* chart() const { return m_chart; }
 
 private:
@@ -60,6 +62,7 @@ private:
     QString m_unit;
     qsizetype m_powerPoints = 0;
     qsizetype m_kPoints = 0;
+    qsizetype m_muPoints = 0;
     std::optional<double> m_markerHz;
     FrequencyCurves* m_curves = nullptr;
 };

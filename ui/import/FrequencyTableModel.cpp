@@ -2,7 +2,9 @@
 #include "FrequencyTableModel.h"
 
 #include "FrequencyFormat.h"
+#include "NumberFormat.h"
 #include "ResultFormat.h"
+#include "TouchstoneFile.h"
 
 #include <QLocale>
 
@@ -44,8 +46,46 @@ QString verdictText(const FrequencyAnalysis& row)
     return {};
 }
 
+QString gainName(GainKind kind)
+{
+    return kind == GainKind::MaximumAvailable ? QStringLiteral("MAG") : QStringLiteral("MSG");
+}
+
+// "12,3 (MAG)", "15,1 (MSG)"; "∞ (MSG)" without feedback.
+QString gainText(const AmplifierFigures& amplifier)
+{
+    return QStringLiteral("%1 (%2)").arg(FormatDecibelFigure(amplifier.gainDecibels),
+                                         gainName(amplifier.gainKind));
+}
+
+QString gainExact(const AmplifierFigures& amplifier)
+{
+    const QString kind = amplifier.gainKind == GainKind::MaximumAvailable
+                             ? QStringLiteral("MAG, guadagno massimo disponibile")
+                             : QStringLiteral("MSG, guadagno massimo stabile");
+    if (std::isinf(amplifier.gainDecibels))
+        return amplifier.gainDecibels > 0
+                   ? QStringLiteral("Infinito (%1): S12 = 0").arg(kind)
+                   : QStringLiteral("Nessun guadagno (%1): S21 = 0").arg(kind);
+    return QStringLiteral("%1 (%2)").arg(ExactFigure(amplifier.gainDecibels, "dB"), kind);
+}
+
+// Where μ is 1, whether it is above or below is the point.
+QString muText(double mu)
+{
+    return FormatPlainApartFrom(mu, 1.0);
+}
+
+QString muExact(double mu)
+{
+    if (std::isinf(mu))
+        return mu > 0 ? QStringLiteral("Infinito: S12·S21 = 0 e S22 = Δ·conj(S11)")
+                      : QStringLiteral("Meno infinito: S12·S21 = 0 e S22 = Δ·conj(S11)");
+    return ShortestRoundTrip(mu);
+}
+
 // Numbers right, so their digits line up; the verdict reads from the left.
-QVariant alignment(int column)
+QVariant alignment(FrequencyTableModel::Column column)
 {
     const Qt::Alignment side =
         column == FrequencyTableModel::Verdict ? Qt::AlignLeft : Qt::AlignRight;
@@ -55,10 +95,33 @@ QVariant alignment(int column)
 } // namespace
 
 FrequencyTableModel::FrequencyTableModel(const std::vector<FrequencyAnalysis>& rows,
-                                         QObject* parent)
+                                         const TouchstoneTwoPort* file, QObject* parent)
     : QAbstractTableModel(parent), m_rows(rows),
       m_decimalPoint(QLocale::system().decimalPoint().toStdString())
 {
+    m_columns = {Frequency, RollettK, Reactance, MaxPower, Mu, MaximumGain};
+    if (file && !file->noise.empty()) {
+        m_noiseFile = file;
+        m_columns.push_back(MinimumNoise);
+        m_columns.push_back(OptimumSource);
+    }
+    m_columns.push_back(Verdict);
+}
+
+int FrequencyTableModel::section(Column column) const
+{
+    for (std::size_t k = 0; k < m_columns.size(); ++k) {
+        if (m_columns[k] == column)
+            return static_cast<int>(k);
+    }
+    return -1;
+}
+
+std::optional<NoiseParameters> FrequencyTableModel::noiseAt(const FrequencyAnalysis& row) const
+{
+    if (!m_noiseFile)
+        return std::nullopt;
+    return NoiseAtPort2(*m_noiseFile, row.frequencyHz);
 }
 
 int FrequencyTableModel::rowCount(const QModelIndex& parent) const
@@ -71,7 +134,7 @@ int FrequencyTableModel::rowCount(const QModelIndex& parent) const
 
 int FrequencyTableModel::columnCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : ColumnCount;
+    return parent.isValid() ? 0 : static_cast<int>(m_columns.size());
 }
 
 bool FrequencyTableModel::hasZ(int row) const
@@ -87,7 +150,7 @@ Qt::ItemFlags FrequencyTableModel::flags(const QModelIndex& index) const
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
 }
 
-QString FrequencyTableModel::text(const FrequencyAnalysis& row, int column) const
+QString FrequencyTableModel::text(const FrequencyAnalysis& row, Column column) const
 {
     if (column == Frequency)
         return fromStd(FormatFrequency(row.frequencyHz, m_decimalPoint));
@@ -112,12 +175,24 @@ QString FrequencyTableModel::text(const FrequencyAnalysis& row, int column) cons
         return optimum.verdict == OptimumVerdict::Bounded
                    ? fromStd(FormatResult(optimum.maxPower, m_decimalPoint))
                    : QString();
+    case Mu:
+        return row.amplifier.known ? muText(row.amplifier.mu) : QString();
+    case MaximumGain:
+        return row.amplifier.known ? gainText(row.amplifier) : QString();
+    case MinimumNoise:
+        if (const std::optional<NoiseParameters> noise = noiseAt(row))
+            return FormatDecibelFigure(noise->nfMinDb);
+        return {};
+    case OptimumSource:
+        if (const std::optional<NoiseParameters> noise = noiseAt(row))
+            return FormatReflection(noise->gammaOpt);
+        return {};
     default:
         return {};
     }
 }
 
-QString FrequencyTableModel::toolTip(const FrequencyAnalysis& row, int column) const
+QString FrequencyTableModel::toolTip(const FrequencyAnalysis& row, Column column) const
 {
     if (column == Frequency)
         return ExactFrequencyText(row.frequencyHz, m_decimalPoint);
@@ -126,24 +201,37 @@ QString FrequencyTableModel::toolTip(const FrequencyAnalysis& row, int column) c
     if (column == RollettK && row.conversion.verdict == ZVerdict::Available &&
         !row.optimum.hasRollettK && row.optimum.verdict != OptimumVerdict::OutOfRange)
         return QStringLiteral("K non è definito: z12·z21 = 0");
+    if (row.conversion.verdict != ZVerdict::Available)
+        return {};
+    if (column == Mu && row.amplifier.known)
+        return muExact(row.amplifier.mu);
+    if (column == MaximumGain && row.amplifier.known)
+        return gainExact(row.amplifier);
+    if (column == MinimumNoise || column == OptimumSource) {
+        if (const std::optional<NoiseParameters> noise = noiseAt(row))
+            return column == MinimumNoise ? ExactFigure(noise->nfMinDb, "dB")
+                                          : ExactReflection(noise->gammaOpt);
+    }
     return {};
 }
 
 QVariant FrequencyTableModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || index.row() >= rowCount() || index.column() >= ColumnCount)
+    if (!index.isValid() || index.row() >= rowCount() || index.column() >= columnCount())
         return {};
     const FrequencyAnalysis& row = m_rows[static_cast<std::size_t>(index.row())];
+    const Column kind = column(index.column());
     switch (role) {
     case Qt::DisplayRole:
     case Qt::AccessibleTextRole:
-        return text(row, index.column());
-    case Qt::ToolTipRole: {
-        const QString tip = toolTip(row, index.column());
+        return text(row, kind);
+    case Qt::ToolTipRole:
+    case Qt::AccessibleDescriptionRole: { // a screen reader's exact figure too
+        const QString tip = toolTip(row, kind);
         return tip.isEmpty() ? QVariant() : QVariant(tip);
     }
     case Qt::TextAlignmentRole:
-        return alignment(index.column());
+        return alignment(kind);
     default:
         return {};
     }
@@ -156,11 +244,13 @@ QVariant FrequencyTableModel::headerData(int section, Qt::Orientation orientatio
             return section + 1;
         return {};
     }
+    if (section < 0 || section >= columnCount())
+        return {};
     if (role == Qt::TextAlignmentRole)
-        return alignment(section);
+        return alignment(column(section));
     if (role != Qt::DisplayRole)
         return {};
-    switch (section) {
+    switch (column(section)) {
     case Frequency:
         return QStringLiteral("Frequenza");
     case RollettK:
@@ -169,9 +259,16 @@ QVariant FrequencyTableModel::headerData(int section, Qt::Orientation orientatio
         return QStringLiteral("X* [Ω]");
     case MaxPower:
         return QStringLiteral("Pmax [W]");
+    case Mu:
+        return QStringLiteral("μ");
+    case MaximumGain:
+        return QStringLiteral("MAG/MSG [dB]");
+    case MinimumNoise:
+        return QStringLiteral("NFmin [dB]");
+    case OptimumSource:
+        return QStringLiteral("Γopt");
     case Verdict:
         return QStringLiteral("Esito");
-    default:
-        return {};
     }
+    return {};
 }
