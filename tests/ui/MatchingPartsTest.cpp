@@ -8,6 +8,7 @@
 #include "Matching.h"
 #include "MatchingDialog.h"
 #include "MatchingFormat.h"
+#include "MatchingLookup.h"
 #include "MatchingPowerPlot.h"
 #include "MatchingTableModel.h"
 #include "ModalBoxWatcher.h"
@@ -49,11 +50,6 @@ using Complex = std::complex<double>;
 using Column = MatchingTableModel::Column;
 
 constexpr double kF = 1e9;
-
-template <typename Widget = QWidget> Widget* in(const QWidget* parent, const char* name)
-{
-    return parent->findChild<Widget*>(QString::fromLatin1(name));
-}
 
 // The dialog for the window's start-up two-port at 1 GHz, R0 = 50 ohm,
 // with a series of values and the new fields typed.
@@ -130,15 +126,6 @@ std::optional<PreferredSeries> seriesOf(const QString& name)
 QString description(QWidget* widget)
 {
     return QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Description);
-}
-
-QStringList labelNames(QWidget* widget)
-{
-    QStringList names;
-    for (const auto& [label, relation] :
-         QAccessible::queryAccessibleInterface(widget)->relations(QAccessible::Label))
-        names << label->text(QAccessible::Name);
-    return names;
 }
 
 } // namespace
