@@ -4,6 +4,7 @@
 #include "AmplifierNetworksModel.h"
 #include "AmplifierSmithPaths.h"
 #include "AmplifierTexts.h"
+#include "DialogControls.h"
 #include "FrequencyFormat.h"
 #include "MatchingFormat.h"
 #include "MatchingTableModel.h"
@@ -29,25 +30,6 @@
 namespace {
 
 const QString kNone = QStringLiteral("—");
-
-QLabel* newLabel(const char* name, const QString& text, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(QString::fromLatin1(name));
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
-
-// A value after its caption, labelled by it, reached by Tab and selectable,
-// as the dialog's own values are.
-QLabel* newValue(const char* name, QLabel* caption, QWidget* parent)
-{
-    QLabel* label = newLabel(name, QString(), parent);
-    label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    label->setFocusPolicy(Qt::StrongFocus);
-    caption->setBuddy(label);
-    return label;
-}
 
 QTableView* newTable(const char* name, const QString& accessibleName, AmplifierNetworksModel* model,
                      QWidget* parent)
@@ -147,8 +129,8 @@ AmplifierPanel::AmplifierPanel(QWidget* parent) : QWidget(parent)
             const Row& r = columns[column][row];
             if (!r.caption)
                 continue;
-            QLabel* caption = newLabel("", QString::fromUtf8(r.caption), this);
-            *r.value = newValue(r.name, caption, this);
+            QLabel* caption = NewLabel("", QString::fromUtf8(r.caption), this);
+            *r.value = NewValue(r.name, caption, this);
             if (r.captionLabel)
                 *r.captionLabel = caption;
             values->addWidget(caption, row, 2 * column);
@@ -161,12 +143,12 @@ AmplifierPanel::AmplifierPanel(QWidget* parent) : QWidget(parent)
     m_inputModel = new AmplifierNetworksModel(AmplifierNetworksModel::Side::Input, this);
     m_loadModel = new AmplifierNetworksModel(AmplifierNetworksModel::Side::Load, this);
     auto* inputCaption =
-        newLabel("InputNetworkCaption", QStringLiteral("Reti d'ingresso, da Rg a ZS"), this);
+        NewLabel("InputNetworkCaption", QStringLiteral("Reti d'ingresso, da Rg a ZS"), this);
     m_inputTable = newTable("InputNetworkTable",
                             QStringLiteral("Reti di adattamento dell'ingresso, da Rg a ZS"),
                             m_inputModel, this);
     auto* loadCaption =
-        newLabel("LoadNetworkCaption", QStringLiteral("Reti del carico, da R0 a ZL"), this);
+        NewLabel("LoadNetworkCaption", QStringLiteral("Reti del carico, da R0 a ZL"), this);
     m_loadTable =
         newTable("LoadNetworkTable", QStringLiteral("Reti di adattamento del carico, da R0 a ZL"),
                  m_loadModel, this);

@@ -1,0 +1,33 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "DialogControls.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QString>
+
+QLabel* NewLabel(const char* name, const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+QLabel* NewValue(const char* name, QLabel* caption, QWidget* parent)
+{
+    QLabel* label = NewLabel(name, QString(), parent);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    label->setFocusPolicy(Qt::StrongFocus);
+    caption->setBuddy(label);
+    return label;
+}
+
+QLineEdit* NewField(const char* name, const QString& label, const QString& placeholder,
+                    QWidget* parent)
+{
+    auto* field = new QLineEdit(parent);
+    field->setObjectName(QString::fromLatin1(name));
+    field->setAccessibleName(label);
+    field->setPlaceholderText(placeholder);
+    return field;
+}

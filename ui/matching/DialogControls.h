@@ -1,0 +1,21 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+class QLabel;
+class QLineEdit;
+class QString;
+class QWidget;
+
+// The parts dialog's captions, values and fields, each found by its
+// objectName.
+
+// A caption: plain text.
+QLabel* NewLabel(const char* name, const QString& text, QWidget* parent);
+
+// A value beside its caption, which labels it for a screen reader: reached
+// by Tab after it, and selectable by mouse or keys, so it can be copied.
+QLabel* NewValue(const char* name, QLabel* caption, QWidget* parent);
+
+// A field named as its label, for a screen reader too.
+QLineEdit* NewField(const char* name, const QString& label, const QString& placeholder,
+                    QWidget* parent);
