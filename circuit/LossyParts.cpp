@@ -4,10 +4,10 @@
 #include "Analysis.h"
 #include "ArithmeticFault.h"
 #include "CircuitState.h"
+#include "ToleranceCorners.h"
 #include "TwoPortFields.h"
 
 #include <cmath>
-#include <limits>
 #include <numbers>
 
 namespace {
@@ -92,26 +92,8 @@ double WorstCaseLoadPowerInR0(CircuitState& scratch, const PartNetwork& network,
                               double tolerance)
 {
     PartNetwork corner = network;
-    std::vector<Part*> varied;
-    std::vector<double> nominal;
-    const auto vary = [&](LadderElement& e) {
-        if (e.part.kind != PartKind::None) {
-            varied.push_back(&e.part);
-            nominal.push_back(e.part.value);
-        }
-    };
-    vary(corner.generator);
-    for (LadderElement& e : corner.ladder)
-        vary(e);
-    double worst = std::numeric_limits<double>::infinity();
-    const std::size_t count = varied.size();
-    for (std::size_t mask = 0; mask < (std::size_t{1} << count); ++mask) {
-        for (std::size_t k = 0; k < count; ++k)
-            varied[k]->value =
-                nominal[k] * (((mask >> k) & 1U) != 0 ? 1.0 + tolerance : 1.0 - tolerance);
-        worst = std::min(worst, LoadPowerInR0(scratch, corner, frequencyHz));
-    }
-    return worst;
+    return LowestOverCorners(PartsToVary(corner), tolerance,
+                             [&] { return LoadPowerInR0(scratch, corner, frequencyHz); });
 }
 
 double WorstCaseLoadPowerInR0(const TwoPort& twoPort, const PartNetwork& network,
