@@ -82,6 +82,31 @@ QString ElementExact(const OrderedPart& element)
     return ExactFigure(element.part.value, PartUnit(element.part.kind));
 }
 
+QString ElementCellText(const OrderedPart& exact, const std::optional<Part>& rounded,
+                        std::optional<PreferredSeries> series)
+{
+    QString text = ElementText(exact, 4);
+    if (series && rounded && exact.part.kind != PartKind::None && IsRealizable(exact.part)) {
+        text += QStringLiteral(" → ");
+        text += IsRealizable(*rounded)
+                    ? FormatSi(rounded->value, PartUnit(rounded->kind), SeriesDigits(*series))
+                    : QStringLiteral("non realizzabile");
+    }
+    return text;
+}
+
+QString ElementCellExact(const OrderedPart& exact, const std::optional<Part>& rounded,
+                         std::optional<PreferredSeries> series)
+{
+    QString figure = ElementExact(exact);
+    if (series && rounded && !figure.isEmpty()) {
+        const QString roundedFigure = ElementExact({*rounded, exact.series});
+        if (!roundedFigure.isEmpty())
+            figure += QStringLiteral("; %1: %2").arg(SeriesName(series), roundedFigure);
+    }
+    return figure;
+}
+
 OrderedPart OrderedPartOf(const LadderElement& element)
 {
     return {element.part, element.placement == Placement::Series};
@@ -183,6 +208,14 @@ OrderedPart elementOf(const PartNetwork& network, std::size_t k)
     return {};
 }
 
+// The nearest value of a row's element k, where the row has a choice.
+std::optional<Part> roundedOf(const NetworkEvaluation& row, std::size_t k)
+{
+    if (!row.choice)
+        return std::nullopt;
+    return elementOf(row.choice->nearest.parts, k).part;
+}
+
 // The best set's parts, the generator's first, each marked with "*" where
 // it is not the nearest value: "Ze 6,2 nH*; 1,2 pF; 12 nH*".
 QString bestValuesText(const PreferredChoice& choice, int digits)
@@ -241,19 +274,8 @@ QString MatchingTableModel::text(const NetworkEvaluation& row, Column column) co
 {
     const double pmax = m_evaluation.design.optimum.maxPower;
     const std::optional<PreferredSeries>& series = m_evaluation.series;
-    // "induttore in parallelo: 10,29 nH", and with a series "→ 10 nH".
     const auto element = [&](std::size_t k) {
-        const OrderedPart exact = elementOf(row.exactParts, k);
-        QString text = ElementText(exact, 4);
-        if (series && row.choice && exact.part.kind != PartKind::None && IsRealizable(exact.part)) {
-            const OrderedPart rounded = elementOf(row.choice->nearest.parts, k);
-            text += QStringLiteral(" → ");
-            text += IsRealizable(rounded.part)
-                        ? FormatSi(rounded.part.value, PartUnit(rounded.part.kind),
-                                   SeriesDigits(*series))
-                        : QStringLiteral("non realizzabile");
-        }
-        return text;
+        return ElementCellText(elementOf(row.exactParts, k), roundedOf(row, k), series);
     };
     switch (column) {
     case Orientation:
@@ -299,14 +321,8 @@ QString MatchingTableModel::exact(const NetworkEvaluation& row, Column column) c
 {
     const double pmax = m_evaluation.design.optimum.maxPower;
     const auto element = [&](std::size_t k) {
-        QString figure = ElementExact(elementOf(row.exactParts, k));
-        if (m_evaluation.series && row.choice && !figure.isEmpty()) {
-            const QString roundedFigure = ElementExact(elementOf(row.choice->nearest.parts, k));
-            if (!roundedFigure.isEmpty())
-                figure +=
-                    QStringLiteral("; %1: %2").arg(SeriesName(m_evaluation.series), roundedFigure);
-        }
-        return figure;
+        return ElementCellExact(elementOf(row.exactParts, k), roundedOf(row, k),
+                                m_evaluation.series);
     };
     // "3.2e-05 W; -0.31 dB", a power with its ratio to Pmax in dB.
     const auto powerFigure = [&](const std::optional<double>& power) {
