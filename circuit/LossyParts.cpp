@@ -4,6 +4,7 @@
 #include "Analysis.h"
 #include "ArithmeticFault.h"
 #include "CircuitState.h"
+#include "FiniteComplex.h"
 #include "ToleranceCorners.h"
 #include "TwoPortFields.h"
 
@@ -13,11 +14,6 @@
 namespace {
 
 using Complex = std::complex<double>;
-
-bool finite(Complex z)
-{
-    return std::isfinite(z.real()) && std::isfinite(z.imag());
-}
 
 // From port 2, where the voltage is v2 and the current into the ladder
 // v2 / ZL, to R0: a series branch drops its voltage, a shunt branch draws
@@ -68,7 +64,7 @@ double LoadPowerInR0(CircuitState& scratch, const PartNetwork& network, double f
     const Complex zl = LadderImpedance(network, frequencyHz);
     // A part that is a short or an open at this frequency (0 Hz, say) can
     // leave no finite load: no analysis to run.
-    if (!finite(ze) || !finite(zl))
+    if (!IsFinite(ze) || !IsFinite(zl))
         throw ArithmeticFault(FaultKind::OutOfRange);
     scratch.ReZe = ze.real();
     scratch.ImZe = ze.imag();
