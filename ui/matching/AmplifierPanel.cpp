@@ -226,8 +226,8 @@ void AmplifierPanel::setEvaluation(const TwoPort& twoPort, const AmplifierEvalua
         setValue(m_stability, StabilityVerdictText(s),
                  QStringLiteral("μ = %1; μ′ = %2").arg(FactorExact(s.mu), FactorExact(s.muPrime)));
         setValue(m_rollettK, StabilityFactorText(s.k), StabilityFactorExact(s.k));
-        setValue(m_mu, FactorText(s.mu), FactorExact(s.mu));
-        setValue(m_delta, FactorText(std::abs(s.delta)), FactorExact(std::abs(s.delta)));
+        setValue(m_mu, StabilityFactorText(s.mu), FactorExact(s.mu));
+        setValue(m_delta, StabilityFactorText(std::abs(s.delta)), FactorExact(std::abs(s.delta)));
         setValue(m_gain, MaximumGainText(d.gain), MaximumGainExact(d.gain));
     } else {
         for (QLabel* label : {m_stability, m_rollettK, m_mu, m_delta, m_gain})
@@ -391,7 +391,8 @@ QString AmplifierPanel::partsListText() const
     lines << QStringLiteral("Generatore reale E con Rg: adattamento coniugato simultaneo");
     lines << QStringLiteral("Stabilità: %1; K = %2, μ = %3, |Δ| = %4")
                  .arg(StabilityVerdictText(d.stability), StabilityFactorText(d.stability.k),
-                      FactorText(d.stability.mu), FactorText(std::abs(d.stability.delta)));
+                      StabilityFactorText(d.stability.mu),
+                      StabilityFactorText(std::abs(d.stability.delta)));
     lines << QStringLiteral("%1; ZS = %2, ZL = %3")
                  .arg(MaximumGainText(d.gain), FormatImpedance(d.sourceImpedance),
                       FormatImpedance(d.loadImpedance));
