@@ -22,18 +22,38 @@ constexpr QRgb kStabilityColour = qRgb(200, 90, 0);
 constexpr QRgb kGainColours[] = {qRgb(0, 90, 200), qRgb(50, 130, 215), qRgb(110, 165, 230)};
 
 // An L network from its resistance towards its port (ShuntFirst: the shunt
-// at the port): the arcs, the resistance's point and, with both arcs, the
-// point between the elements.
-void addPath(AmplifierSmithItems& items, NetworkOrientation orientation, const Part& series,
-             const Part& shunt, double resistance, double f, const QString& resistanceName)
+// at the port), and the impedance the design wants there.
+struct Path
 {
-    const PartNetwork ladder = NetworkOf(PartSet{{}, orientation, series, shunt, resistance});
+    NetworkOrientation orientation;
+    Part series;
+    Part shunt;
+    double resistance;
+    QString resistanceName; // "R0", "Rg"
+    QString targetName;     // "ZL", "ZS"
+    Complex target;
+};
+
+// The arcs, the resistance's point, with both arcs the point between the
+// elements, and the target; with rounded parts, the target as a ring and
+// where the parts end.
+void addPath(AmplifierSmithItems& items, const Path& path, double f,
+             const std::optional<Complex>& roundedEnd, const QString& valuesName)
+{
+    const PartNetwork ladder =
+        NetworkOf(PartSet{{}, path.orientation, path.series, path.shunt, path.resistance});
     items.arcs = NamedLadderArcs(ladder, f);
     const std::vector<Complex> nodes = LadderPath(ladder, f);
-    items.points.push_back(ImpedancePoint(resistanceName, qRgb(0, 0, 0), nodes.front(), f));
+    items.points.push_back(ImpedancePoint(path.resistanceName, qRgb(0, 0, 0), nodes.front(), f));
     if (nodes.size() == 3 && items.arcs.size() == 2)
         items.points.push_back(
             ImpedancePoint(QStringLiteral("punto intermedio"), qRgb(90, 90, 90), nodes[1], f));
+    items.points.push_back(ImpedancePoint(path.targetName, kTargetColour, path.target, f,
+                                          roundedEnd ? SmithMarker::Ring : SmithMarker::Dot));
+    if (roundedEnd)
+        items.points.push_back(
+            ImpedancePoint(QStringLiteral("%1 con i valori %2").arg(path.targetName, valuesName),
+                           kRoundedColour, *roundedEnd, f));
 }
 
 SmithSide sideOf(StableSide side)
@@ -74,17 +94,11 @@ AmplifierSmithItems LoadSideItems(const AmplifierDesign& design,
     const bool unstable = design.verdict == AmplifierVerdict::PotentiallyUnstable;
     if (!stable && !unstable)
         return items;
-    if (parts && stable) {
-        addPath(items, parts->orientation, parts->series, parts->shunt, parts->r0, f,
-                QStringLiteral("R0"));
-        items.points.push_back(ImpedancePoint(QStringLiteral("ZL"), kTargetColour,
-                                              design.loadImpedance, f,
-                                              rounded ? SmithMarker::Ring : SmithMarker::Dot));
-        if (rounded)
-            items.points.push_back(
-                ImpedancePoint(QStringLiteral("ZL con i valori %1").arg(valuesName), kRoundedColour,
-                               PresentedLoad(*parts, f), f));
-    }
+    if (parts && stable)
+        addPath(items,
+                {parts->orientation, parts->series, parts->shunt, parts->r0, QStringLiteral("R0"),
+                 QStringLiteral("ZL"), design.loadImpedance},
+                f, rounded ? std::optional(PresentedLoad(*parts, f)) : std::nullopt, valuesName);
     const StabilityCircle load = LoadStabilityCircle(design.s);
     if (const auto circle = stabilityCircle(load, QStringLiteral("stabilità del carico"), f))
         items.circles.push_back(*circle);
@@ -124,17 +138,12 @@ AmplifierSmithItems SourceSideItems(const AmplifierDesign& design, const ZMatrix
     const bool stable = design.verdict == AmplifierVerdict::UnconditionallyStable;
     if (!stable && design.verdict != AmplifierVerdict::PotentiallyUnstable)
         return items;
-    if (parts && stable) {
-        addPath(items, parts->orientation, parts->series, parts->shunt, parts->rg, f,
-                QStringLiteral("Rg"));
-        items.points.push_back(ImpedancePoint(QStringLiteral("ZS"), kTargetColour,
-                                              design.sourceImpedance, f,
-                                              rounded ? SmithMarker::Ring : SmithMarker::Dot));
-        if (rounded)
-            items.points.push_back(
-                ImpedancePoint(QStringLiteral("ZS con i valori %1").arg(valuesName), kRoundedColour,
-                               InputThevenin(*parts, 1.0, f).impedance, f));
-    }
+    if (parts && stable)
+        addPath(items,
+                {parts->orientation, parts->series, parts->shunt, parts->rg, QStringLiteral("Rg"),
+                 QStringLiteral("ZS"), design.sourceImpedance},
+                f, rounded ? std::optional(InputThevenin(*parts, 1.0, f).impedance) : std::nullopt,
+                valuesName);
     if (const std::optional<SMatrix> s = ScatteringOfZ(z, design.rg))
         if (const auto circle = stabilityCircle(SourceStabilityCircle(*s),
                                                 QStringLiteral("stabilità della sorgente"), f))
