@@ -10,16 +10,6 @@
 
 namespace {
 
-// The power at f, empty after a fault.
-std::optional<double> powerOf(CircuitState& scratch, const PartNetwork& parts, double frequencyHz)
-{
-    try {
-        return LoadPowerInR0(scratch, parts, frequencyHz);
-    } catch (const ArithmeticFault&) {
-        return std::nullopt;
-    }
-}
-
 ValueSet evaluated(CircuitState& scratch, const PartNetwork& ideal, const PartQuality& quality,
                    double frequencyHz, double tolerance)
 {
@@ -28,7 +18,7 @@ ValueSet evaluated(CircuitState& scratch, const PartNetwork& ideal, const PartQu
     set.realizable = IsRealizable(set.parts);
     if (!set.realizable)
         return set;
-    set.power = powerOf(scratch, set.parts, frequencyHz);
+    set.power = LoadPowerInR0OrNone(scratch, set.parts, frequencyHz);
     if (set.power) {
         try {
             set.worstPower = WorstCaseLoadPowerInR0(scratch, set.parts, frequencyHz, tolerance);
@@ -91,7 +81,7 @@ PreferredChoice ChoosePreferredValues(const TwoPort& twoPort, const PartNetwork&
         const PartNetwork lossy = WithLosses(candidate, quality, frequencyHz);
         if (!IsRealizable(lossy))
             continue;
-        const std::optional<double> power = powerOf(scratch, lossy, frequencyHz);
+        const std::optional<double> power = LoadPowerInR0OrNone(scratch, lossy, frequencyHz);
         if (morePower(power, bestPower)) {
             bestPower = power;
             best = candidate;

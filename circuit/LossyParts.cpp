@@ -77,6 +77,16 @@ double LoadPowerInR0(CircuitState& scratch, const PartNetwork& network, double f
     return walkToR0(network, {scratch.ReV2, scratch.ImV2}, zl, frequencyHz);
 }
 
+std::optional<double> LoadPowerInR0OrNone(CircuitState& scratch, const PartNetwork& network,
+                                          double frequencyHz)
+{
+    try {
+        return LoadPowerInR0(scratch, network, frequencyHz);
+    } catch (const ArithmeticFault&) {
+        return std::nullopt;
+    }
+}
+
 double LoadPowerInR0(const TwoPort& twoPort, const PartNetwork& network, double frequencyHz)
 {
     CircuitState scratch;

@@ -54,16 +54,6 @@ NetworkEvaluation threeElementRow(const MatchingDesign& design, const ThreeEleme
     return row;
 }
 
-// The power in R0 with the parts without their losses; empty after a fault.
-std::optional<double> idealPowerOf(CircuitState& scratch, const PartNetwork& parts, double f)
-{
-    try {
-        return LoadPowerInR0(scratch, WithoutLosses(parts), f);
-    } catch (const ArithmeticFault&) {
-        return std::nullopt;
-    }
-}
-
 // The powers and the band of a row's parts at f.
 void evaluateParts(NetworkEvaluation& row, DesignEvaluation& evaluation, const TwoPort& twoPort,
                    CircuitState& scratch, bool band)
@@ -85,18 +75,14 @@ void evaluateParts(NetworkEvaluation& row, DesignEvaluation& evaluation, const T
     } else if (!evaluation.series) {
         row.shownParts = WithLosses(row.exactParts, evaluation.quality, f);
         row.shownRealizable = row.exactRealizable && IsRealizable(row.shownParts);
-        if (lossy && row.shownRealizable) {
-            try {
-                row.power = LoadPowerInR0(scratch, row.shownParts, f);
-            } catch (const ArithmeticFault&) {
-                // Shown as a power that cannot be worked out.
-            }
-        }
+        // Empty after a fault: shown as a power that cannot be worked out.
+        if (lossy && row.shownRealizable)
+            row.power = LoadPowerInR0OrNone(scratch, row.shownParts, f);
     }
     if (lossy && row.power)
-        row.idealPower = idealPowerOf(scratch, row.shownParts, f);
+        row.idealPower = LoadPowerInR0OrNone(scratch, WithoutLosses(row.shownParts), f);
     if (lossy && row.choice && row.choice->best.power)
-        row.bestIdealPower = idealPowerOf(scratch, row.choice->best.parts, f);
+        row.bestIdealPower = LoadPowerInR0OrNone(scratch, WithoutLosses(row.choice->best.parts), f);
     if (band && ChosenRealizable(evaluation, row)) {
         try {
             row.band = MinusOneDbBand(twoPort, ChosenParts(evaluation, row), f);
