@@ -34,23 +34,11 @@ const QString kNone = QStringLiteral("—");
 QTableView* newTable(const char* name, const QString& accessibleName, AmplifierNetworksModel* model,
                      QWidget* parent)
 {
-    auto* table = new QTableView(parent);
-    table->setObjectName(QString::fromLatin1(name));
-    table->setAccessibleName(accessibleName);
-    table->setModel(model);
-    table->setSelectionMode(QAbstractItemView::SingleSelection);
-    table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    table->setTabKeyNavigation(false);
-    table->setWordWrap(false);
-    table->setCornerButtonEnabled(false);
-    table->verticalHeader()->hide();
+    QTableView* table = NewTable(name, accessibleName, model, parent);
     // Q, the last, takes what is left: a stretched last section never
     // falls below the default size, which would ask for a scroll bar.
-    table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     table->horizontalHeader()->setSectionResizeMode(AmplifierNetworksModel::Q,
                                                     QHeaderView::Stretch);
-    table->horizontalHeader()->setHighlightSections(false);
     // Two lines a row.
     table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     table->verticalHeader()->setDefaultSectionSize(2 * table->fontMetrics().height() + 8);

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "DialogControls.h"
 
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QString>
+#include <QTableView>
 
 QLabel* NewLabel(const char* name, const QString& text, QWidget* parent)
 {
@@ -30,4 +32,23 @@ QLineEdit* NewField(const char* name, const QString& label, const QString& place
     field->setAccessibleName(label);
     field->setPlaceholderText(placeholder);
     return field;
+}
+
+QTableView* NewTable(const char* name, const QString& accessibleName, QAbstractItemModel* model,
+                     QWidget* parent)
+{
+    auto* table = new QTableView(parent);
+    table->setObjectName(QString::fromLatin1(name));
+    table->setAccessibleName(accessibleName);
+    table->setModel(model);
+    table->setSelectionMode(QAbstractItemView::SingleSelection);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setTabKeyNavigation(false);
+    table->setWordWrap(false);
+    table->setCornerButtonEnabled(false);
+    table->verticalHeader()->hide();
+    table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    table->horizontalHeader()->setHighlightSections(false);
+    return table;
 }

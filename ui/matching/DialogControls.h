@@ -1,13 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+class QAbstractItemModel;
 class QLabel;
 class QLineEdit;
 class QString;
+class QTableView;
 class QWidget;
 
-// The parts dialog's captions, values and fields, each found by its
-// objectName.
+// The parts dialog's captions, values, fields and tables, each found by
+// its objectName.
 
 // A caption: plain text.
 QLabel* NewLabel(const char* name, const QString& text, QWidget* parent);
@@ -19,3 +21,8 @@ QLabel* NewValue(const char* name, QLabel* caption, QWidget* parent);
 // A field named as its label, for a screen reader too.
 QLineEdit* NewField(const char* name, const QString& label, const QString& placeholder,
                     QWidget* parent);
+
+// A table of networks: read only, one whole row selected at a time, Tab
+// leaving it, no row numbers, each column as wide as its contents.
+QTableView* NewTable(const char* name, const QString& accessibleName, QAbstractItemModel* model,
+                     QWidget* parent);

@@ -139,20 +139,9 @@ MatchingDialog::MatchingDialog(const TwoPort& twoPort, std::optional<MatchingSou
     values->setColumnStretch(1, 1);
 
     m_model = new MatchingTableModel(this);
-    m_table = new QTableView(this);
-    m_table->setObjectName(QStringLiteral("NetworkTable"));
-    m_table->setAccessibleName(QStringLiteral("Reti di adattamento del carico"));
-    m_table->setModel(m_model);
-    m_table->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_table->setTabKeyNavigation(false);
-    m_table->setWordWrap(false);
-    m_table->setCornerButtonEnabled(false);
-    m_table->verticalHeader()->hide();
-    m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    m_table =
+        NewTable("NetworkTable", QStringLiteral("Reti di adattamento del carico"), m_model, this);
     m_table->horizontalHeader()->setStretchLastSection(true);
-    m_table->horizontalHeader()->setHighlightSections(false);
     // Four networks at most: room for them and the header, no more.
     const int rowHeight = m_table->fontMetrics().height() + 8;
     m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
