@@ -71,18 +71,6 @@ void selectRow(QTableView* table, std::optional<std::size_t> kept, std::size_t r
                                                  QItemSelectionModel::Rows);
 }
 
-QString partText(const Part& part, int digits)
-{
-    if (!IsRealizable(part))
-        return QStringLiteral("non realizzabile");
-    return FormatSi(part.value, PartUnit(part.kind), digits);
-}
-
-QString percent(double tolerance)
-{
-    return QStringLiteral("±%1 %").arg(FormatPlain(tolerance * 100.0));
-}
-
 } // namespace
 
 AmplifierPanel::AmplifierPanel(QWidget* parent) : QWidget(parent)
@@ -238,7 +226,7 @@ void AmplifierPanel::setEvaluation(const TwoPort& twoPort, const AmplifierEvalua
     m_partsPowerCaption->setText(QStringLiteral("P con i valori %1").arg(valuesName));
     if (series)
         m_worstPowerCaption->setText(
-            QStringLiteral("P peggiore (%1)").arg(percent(SeriesTolerance(*series))));
+            QStringLiteral("P peggiore (%1)").arg(ToleranceText(SeriesTolerance(*series))));
     // Exact values have no tolerance.
     m_worstPowerCaption->setVisible(series.has_value());
     m_worstPower->setVisible(series.has_value());
@@ -400,7 +388,7 @@ QString AmplifierPanel::partsListText() const
                 QStringLiteral("  %1. %2").arg(number++).arg(ElementText({e.exact, e.series}, 4));
             if (series)
                 line += QStringLiteral(" (%1: %2)")
-                            .arg(m_valuesName, partText(e.rounded, SeriesDigits(*series)));
+                            .arg(m_valuesName, PartValueText(e.rounded, SeriesDigits(*series)));
             lines << line;
         }
         lines << end;

@@ -51,13 +51,6 @@ const QString kReactiveHeading =
     QStringLiteral("L'ottimo con i componenti: Ze = jX* in serie al generatore, e una rete a L "
                    "senza perdite che fa vedere ZL alla porta 2 a partire dal carico R0.");
 
-QString partText(const Part& part, int digits)
-{
-    if (!IsRealizable(part))
-        return QStringLiteral("non realizzabile");
-    return FormatSi(part.value, PartUnit(part.kind), digits);
-}
-
 } // namespace
 
 MatchingDialog::MatchingDialog(const TwoPort& twoPort, std::optional<MatchingSource> source,
@@ -403,13 +396,14 @@ void MatchingDialog::recompute()
     QString generatorText = GeneratorPartName(generator.kind);
     QString generatorExact;
     if (generator.kind != PartKind::None) {
-        generatorText += QStringLiteral(": ") + partText(generator, 4);
+        generatorText += QStringLiteral(": ") + PartValueText(generator, 4);
         if (IsRealizable(generator))
             generatorExact = ExactFigure(generator.value, PartUnit(generator.kind));
         if (evaluation.series && IsRealizable(generator)) {
-            generatorText += QStringLiteral(" (%1: %2)")
-                                 .arg(valuesName(), partText(evaluation.roundedGenerator,
-                                                             SeriesDigits(*evaluation.series)));
+            generatorText +=
+                QStringLiteral(" (%1: %2)")
+                    .arg(valuesName(), PartValueText(evaluation.roundedGenerator,
+                                                     SeriesDigits(*evaluation.series)));
             if (IsRealizable(evaluation.roundedGenerator))
                 generatorExact +=
                     QStringLiteral("; %1: %2")

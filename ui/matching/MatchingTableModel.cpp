@@ -10,12 +10,6 @@
 
 namespace {
 
-QString percent(double tolerance)
-{
-    QString value = FormatPlain(tolerance * 100.0);
-    return QStringLiteral("±%1 %").arg(value);
-}
-
 const QString kNotWorkedOut = QStringLiteral("non calcolabile");
 
 // "1,234 mW (−0,3 dB)", the ratio to Pmax where there is one.
@@ -69,10 +63,7 @@ QString ElementText(const OrderedPart& element, int digits)
         return QStringLiteral("nessuno");
     const QString name =
         element.series ? SeriesPartName(element.part.kind) : ShuntPartName(element.part.kind);
-    if (!IsRealizable(element.part))
-        return name + QStringLiteral(": non realizzabile");
-    return name + QStringLiteral(": ") +
-           FormatSi(element.part.value, PartUnit(element.part.kind), digits);
+    return name + QStringLiteral(": ") + PartValueText(element.part, digits);
 }
 
 QString ElementExact(const OrderedPart& element)
@@ -88,9 +79,7 @@ QString ElementCellText(const OrderedPart& exact, const std::optional<Part>& rou
     QString text = ElementText(exact, 4);
     if (series && rounded && exact.part.kind != PartKind::None && IsRealizable(exact.part)) {
         text += QStringLiteral(" → ");
-        text += IsRealizable(*rounded)
-                    ? FormatSi(rounded->value, PartUnit(rounded->kind), SeriesDigits(*series))
-                    : QStringLiteral("non realizzabile");
+        text += PartValueText(*rounded, SeriesDigits(*series));
     }
     return text;
 }
@@ -221,10 +210,7 @@ std::optional<Part> roundedOf(const NetworkEvaluation& row, std::size_t k)
 QString bestValuesText(const PreferredChoice& choice, int digits)
 {
     const auto value = [&](const Part& part, bool differs) {
-        if (!IsRealizable(part))
-            return QStringLiteral("non realizzabile");
-        return FormatSi(part.value, PartUnit(part.kind), digits) +
-               (differs ? QStringLiteral("*") : QString());
+        return PartValueText(part, digits, differs);
     };
     QStringList parts;
     const Part& generator = choice.best.parts.generator.part;
@@ -411,7 +397,7 @@ QString MatchingTableModel::header(Column column) const
         return QStringLiteral("P / Pmax");
     case WorstPower:
         return m_evaluation.series ? QStringLiteral("P peggiore (%1)")
-                                         .arg(percent(SeriesTolerance(*m_evaluation.series)))
+                                         .arg(ToleranceText(SeriesTolerance(*m_evaluation.series)))
                                    : QString();
     case Loss:
         return QStringLiteral("Perdite [dB]");
@@ -449,7 +435,7 @@ QVariant MatchingTableModel::headerData(int section, Qt::Orientation orientation
         return m_evaluation.series
                    ? QStringLiteral("La potenza più bassa con i valori migliori ai limiti delle "
                                     "tolleranze (%1)")
-                         .arg(percent(SeriesTolerance(*m_evaluation.series)))
+                         .arg(ToleranceText(SeriesTolerance(*m_evaluation.series)))
                    : QVariant();
     case Band:
         return QStringLiteral("Dove la potenza resta entro 1 dB dal suo valore a f, con i "

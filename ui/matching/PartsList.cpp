@@ -11,16 +11,6 @@
 
 namespace {
 
-// The chosen set's value of a part, marked where it is not the nearest:
-// "6,2 nH*".
-QString chosenValue(const Part& part, bool marked, int digits)
-{
-    if (!IsRealizable(part))
-        return QStringLiteral("non realizzabile");
-    return FormatSi(part.value, PartUnit(part.kind), digits) +
-           (marked ? QStringLiteral("*") : QString());
-}
-
 // ", in serie a 1,885 Ω" for a part with a loss.
 QString resistanceText(const LadderElement& element)
 {
@@ -54,10 +44,10 @@ QString GeneratorText(const DesignEvaluation& evaluation, const NetworkEvaluatio
     const LadderElement& chosen = ChosenParts(evaluation, row).generator;
     if (evaluation.series) {
         const bool marked = marks(evaluation) && row.choice && row.choice->generatorDiffers;
-        text +=
-            QStringLiteral(" (%1: %2%3)")
-                .arg(valuesName, chosenValue(chosen.part, marked, SeriesDigits(*evaluation.series)),
-                     resistanceText(chosen));
+        text += QStringLiteral(" (%1: %2%3)")
+                    .arg(valuesName,
+                         PartValueText(chosen.part, SeriesDigits(*evaluation.series), marked),
+                         resistanceText(chosen));
     } else if (chosen.resistance != 0.0) {
         text += QStringLiteral(" (%1)").arg(resistanceText(chosen).mid(2));
     }
@@ -97,7 +87,7 @@ QString PartsListText(const DesignEvaluation& evaluation, const NetworkEvaluatio
                                 row.choice->elementDiffers[k];
             line += QStringLiteral(" (%1: %2%3)")
                         .arg(valuesName,
-                             chosenValue(part.part, marked, SeriesDigits(*evaluation.series)),
+                             PartValueText(part.part, SeriesDigits(*evaluation.series), marked),
                              resistanceText(part));
         } else if (part.resistance != 0.0) {
             line += QStringLiteral(" (%1)").arg(resistanceText(part).mid(2));
