@@ -53,14 +53,6 @@ void fitHeight(QTableView* table, int rows)
                           2 * table->frameWidth() + 4);
 }
 
-std::optional<std::size_t> selectedRow(const QTableView* table)
-{
-    const QModelIndexList selected = table->selectionModel()->selectedRows();
-    if (selected.isEmpty())
-        return std::nullopt;
-    return static_cast<std::size_t>(selected.front().row());
-}
-
 void selectRow(QTableView* table, std::optional<std::size_t> kept, std::size_t rows)
 {
     if (rows == 0)
@@ -246,12 +238,12 @@ void AmplifierPanel::setEvaluation(const TwoPort& twoPort, const AmplifierEvalua
 
 std::optional<std::size_t> AmplifierPanel::selectedInputNetwork() const
 {
-    return selectedRow(m_inputTable);
+    return SelectedRow(m_inputTable);
 }
 
 std::optional<std::size_t> AmplifierPanel::selectedLoadNetwork() const
 {
-    return selectedRow(m_loadTable);
+    return SelectedRow(m_loadTable);
 }
 
 std::optional<InputParts> AmplifierPanel::selectedInputParts() const

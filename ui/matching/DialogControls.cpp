@@ -2,6 +2,7 @@
 #include "DialogControls.h"
 
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QString>
@@ -51,4 +52,12 @@ QTableView* NewTable(const char* name, const QString& accessibleName, QAbstractI
     table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     table->horizontalHeader()->setHighlightSections(false);
     return table;
+}
+
+std::optional<std::size_t> SelectedRow(const QTableView* table)
+{
+    const QModelIndexList selected = table->selectionModel()->selectedRows();
+    if (selected.isEmpty())
+        return std::nullopt;
+    return static_cast<std::size_t>(selected.front().row());
 }

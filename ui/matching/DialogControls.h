@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <cstddef>
+#include <optional>
+
 class QAbstractItemModel;
 class QLabel;
 class QLineEdit;
@@ -26,3 +29,6 @@ QLineEdit* NewField(const char* name, const QString& label, const QString& place
 // leaving it, no row numbers, each column as wide as its contents.
 QTableView* NewTable(const char* name, const QString& accessibleName, QAbstractItemModel* model,
                      QWidget* parent);
+
+// The row selected in such a table, if any.
+std::optional<std::size_t> SelectedRow(const QTableView* table);

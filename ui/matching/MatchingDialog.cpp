@@ -479,10 +479,7 @@ void MatchingDialog::fitTableHeight()
 
 std::optional<std::size_t> MatchingDialog::selectedNetwork() const
 {
-    const QModelIndexList selected = m_table->selectionModel()->selectedRows();
-    if (selected.isEmpty())
-        return std::nullopt;
-    return static_cast<std::size_t>(selected.front().row());
+    return SelectedRow(m_table);
 }
 
 std::optional<PartSet> MatchingDialog::selectedParts() const
