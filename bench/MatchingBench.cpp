@@ -108,22 +108,34 @@ void curveOverFrequency(benchmark::State& state)
     }
 }
 
-// From the click's end to the dialog on screen: built, shown, painted once.
-void dialogOpens(benchmark::State& state)
+// What the window gives the dialog for a file of n frequencies, at one of
+// them near 1 GHz, where the dialog starts.
+MatchingSource fileSource(std::int64_t n)
 {
-    auto rows = std::make_shared<const std::vector<FrequencyAnalysis>>(frequencies(state.range(0)));
-    const TwoPort s = StartUpTwoPort();
-    // A frequency of the file near 1 GHz, where the dialog starts.
+    auto rows = std::make_shared<const std::vector<FrequencyAnalysis>>(frequencies(n));
     const double hz = (*rows)[rows->size() / 35].frequencyHz;
     const QString name = QStringLiteral("banco.s2p");
     const QString kind = QStringLiteral("S, 50 Ω");
-    const MatchingSource source{ZSourceText(name, hz, kind), hz, 50.0, rows, name, kind};
+    return MatchingSource{ZSourceText(name, hz, kind), hz, 50.0, rows, name, kind};
+}
+
+// Shown and painted once.
+void show(benchmark::State& state, MatchingDialog& dialog)
+{
+    dialog.show();
+    if (!QTest::qWaitForWindowExposed(&dialog))
+        state.SkipWithError("the dialog was not shown");
+    QApplication::processEvents();
+}
+
+// From the click's end to the dialog on screen: built, shown, painted once.
+void dialogOpens(benchmark::State& state)
+{
+    const MatchingSource source = fileSource(state.range(0));
+    const TwoPort s = StartUpTwoPort();
     for (auto _ : state) {
         MatchingDialog dialog(s, source);
-        dialog.show();
-        if (!QTest::qWaitForWindowExposed(&dialog))
-            state.SkipWithError("the dialog was not shown");
-        QApplication::processEvents();
+        show(state, dialog);
         if (dialog.evaluation().networks.empty())
             state.SkipWithError("the dialog shows no parts");
         benchmark::DoNotOptimize(dialog.evaluation().networks.size());
@@ -136,12 +148,8 @@ void dialogOpens(benchmark::State& state)
 // painted once.
 void dialogWithLossyPartsOpens(benchmark::State& state)
 {
-    auto rows = std::make_shared<const std::vector<FrequencyAnalysis>>(frequencies(state.range(0)));
+    const MatchingSource source = fileSource(state.range(0));
     const TwoPort s = StartUpTwoPort();
-    const double hz = (*rows)[rows->size() / 35].frequencyHz;
-    const QString name = QStringLiteral("banco.s2p");
-    const QString kind = QStringLiteral("S, 50 Ω");
-    const MatchingSource source{ZSourceText(name, hz, kind), hz, 50.0, rows, name, kind};
     for (auto _ : state) {
         MatchingDialog dialog(s, source);
         auto* series = dialog.findChild<QComboBox*>(QStringLiteral("MatchingSeries"));
@@ -151,10 +159,7 @@ void dialogWithLossyPartsOpens(benchmark::State& state)
               std::pair{"MatchingNetworkQ", "10"}})
             dialog.findChild<QLineEdit*>(QString::fromLatin1(field))
                 ->setText(QString::fromLatin1(text));
-        dialog.show();
-        if (!QTest::qWaitForWindowExposed(&dialog))
-            state.SkipWithError("the dialog was not shown");
-        QApplication::processEvents();
+        show(state, dialog);
         if (dialog.evaluation().networks.size() != 12)
             state.SkipWithError("the dialog does not show twelve networks");
         benchmark::DoNotOptimize(dialog.evaluation().networks.size());

@@ -10,28 +10,6 @@
 
 namespace {
 
-// The parts of a network that are not None, the generator's first.
-std::vector<Part*> partsOf(PartNetwork& network)
-{
-    std::vector<Part*> parts;
-    if (network.generator.part.kind != PartKind::None)
-        parts.push_back(&network.generator.part);
-    for (LadderElement& e : network.ladder)
-        if (e.part.kind != PartKind::None)
-            parts.push_back(&e.part);
-    return parts;
-}
-
-// The power at f, empty after a fault.
-std::optional<double> powerOf(CircuitState& scratch, const PartNetwork& parts, double frequencyHz)
-{
-    try {
-        return LoadPowerInR0(scratch, parts, frequencyHz);
-    } catch (const ArithmeticFault&) {
-        return std::nullopt;
-    }
-}
-
 ValueSet evaluated(CircuitState& scratch, const PartNetwork& ideal, const PartQuality& quality,
                    double frequencyHz, double tolerance)
 {
@@ -40,7 +18,7 @@ ValueSet evaluated(CircuitState& scratch, const PartNetwork& ideal, const PartQu
     set.realizable = IsRealizable(set.parts);
     if (!set.realizable)
         return set;
-    set.power = powerOf(scratch, set.parts, frequencyHz);
+    set.power = LoadPowerInR0OrNone(scratch, set.parts, frequencyHz);
     if (set.power) {
         try {
             set.worstPower = WorstCaseLoadPowerInR0(scratch, set.parts, frequencyHz, tolerance);
@@ -72,13 +50,10 @@ PreferredChoice ChoosePreferredValues(const TwoPort& twoPort, const PartNetwork&
     SetTwoPort(scratch, twoPort);
     const double tolerance = SeriesTolerance(series);
 
-    PartNetwork ideal = exact;
-    ideal.generator.resistance = 0.0;
-    for (LadderElement& e : ideal.ladder)
-        e.resistance = 0.0;
+    PartNetwork ideal = WithoutLosses(exact);
 
     PartNetwork nearest = ideal;
-    for (Part* part : partsOf(nearest))
+    for (Part* part : PartsToVary(nearest))
         part->value = NearestPreferredValue(part->value, series);
 
     PreferredChoice choice;
@@ -87,9 +62,9 @@ PreferredChoice ChoosePreferredValues(const TwoPort& twoPort, const PartNetwork&
     // Every set of neighbours; the nearest set is one of them, and it stays
     // unless another gives strictly more power.
     PartNetwork candidate = ideal;
-    const std::vector<Part*> varied = partsOf(candidate);
+    const std::vector<Part*> varied = PartsToVary(candidate);
     std::vector<PreferredNeighbours> neighbours;
-    for (const Part* part : partsOf(ideal))
+    for (const Part* part : PartsToVary(ideal))
         neighbours.push_back(NeighbouringPreferredValues(part->value, series));
     PartNetwork best = nearest;
     std::optional<double> bestPower = choice.nearest.power;
@@ -106,7 +81,7 @@ PreferredChoice ChoosePreferredValues(const TwoPort& twoPort, const PartNetwork&
         const PartNetwork lossy = WithLosses(candidate, quality, frequencyHz);
         if (!IsRealizable(lossy))
             continue;
-        const std::optional<double> power = powerOf(scratch, lossy, frequencyHz);
+        const std::optional<double> power = LoadPowerInR0OrNone(scratch, lossy, frequencyHz);
         if (morePower(power, bestPower)) {
             bestPower = power;
             best = candidate;

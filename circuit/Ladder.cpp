@@ -46,6 +46,25 @@ bool IsLossless(const PartNetwork& network)
                        [](const LadderElement& e) { return e.resistance == 0.0; });
 }
 
+PartNetwork WithoutLosses(PartNetwork network)
+{
+    network.generator.resistance = 0.0;
+    for (LadderElement& e : network.ladder)
+        e.resistance = 0.0;
+    return network;
+}
+
+std::vector<Part*> PartsToVary(PartNetwork& network)
+{
+    std::vector<Part*> parts;
+    if (network.generator.part.kind != PartKind::None)
+        parts.push_back(&network.generator.part);
+    for (LadderElement& e : network.ladder)
+        if (e.part.kind != PartKind::None)
+            parts.push_back(&e.part);
+    return parts;
+}
+
 bool IsRealizable(const PartNetwork& network)
 {
     const auto buildable = [](const LadderElement& e) {

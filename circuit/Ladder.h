@@ -43,6 +43,13 @@ PartNetwork NetworkOf(const PartSet& parts);
 // True when no part has a resistance: then the ladder takes no power.
 bool IsLossless(const PartNetwork& network);
 
+// The same parts without their losses: every resistance 0, the generator's too.
+PartNetwork WithoutLosses(PartNetwork network);
+
+// The parts of a network that are not None, the generator's first, to be
+// given other values in place.
+std::vector<Part*> PartsToVary(PartNetwork& network);
+
 // Every part can be built (IsRealizable) and every resistance is finite and
 // not negative.
 bool IsRealizable(const PartNetwork& network);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "LadderSmithPath.h"
 
+#include "FiniteComplex.h"
+
 #include <cmath>
 #include <numbers>
 
@@ -14,11 +16,6 @@ constexpr double kTurn = 2.0 * std::numbers::pi;
 constexpr double kCollinear = 1e-12;
 constexpr double kLargestRadius = 1e6;
 
-bool finite(Complex z)
-{
-    return std::isfinite(z.real()) && std::isfinite(z.imag());
-}
-
 // The angle from a to b counter-clockwise, in 0 .. 2 pi.
 double turnFrom(double a, double b)
 {
@@ -26,31 +23,22 @@ double turnFrom(double a, double b)
     return d < 0.0 ? d + kTurn : d;
 }
 
-SmithArc segment(Complex a, Complex b)
-{
-    SmithArc arc;
-    arc.straight = true;
-    arc.from = a;
-    arc.to = b;
-    return arc;
-}
-
 } // namespace
 
 std::optional<SmithArc> ArcThroughPoints(Complex a, Complex m, Complex b)
 {
-    if (!finite(a) || !finite(m) || !finite(b))
+    if (!IsFinite(a) || !IsFinite(m) || !IsFinite(b))
         return std::nullopt;
     const Complex p = m - a;
     const Complex q = b - a;
     const double cross = (std::conj(p) * q).imag();
     if (std::fabs(cross) <= kCollinear * std::abs(p) * std::abs(q))
-        return segment(a, b);
+        return StraightArc(a, b);
     // The centre of the circle through 0, p and q, moved back by a.
     const Complex centre = a + (std::norm(p) * q - std::norm(q) * p) / Complex(0.0, 2.0 * cross);
     const double radius = std::abs(a - centre);
-    if (!finite(centre) || !(radius <= kLargestRadius))
-        return segment(a, b);
+    if (!IsFinite(centre) || !(radius <= kLargestRadius))
+        return StraightArc(a, b);
     const double start = std::arg(a - centre);
     const double toEnd = turnFrom(start, std::arg(b - centre));
     const double toMiddle = turnFrom(start, std::arg(m - centre));

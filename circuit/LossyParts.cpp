@@ -4,20 +4,16 @@
 #include "Analysis.h"
 #include "ArithmeticFault.h"
 #include "CircuitState.h"
+#include "FiniteComplex.h"
+#include "ToleranceCorners.h"
 #include "TwoPortFields.h"
 
 #include <cmath>
-#include <limits>
 #include <numbers>
 
 namespace {
 
 using Complex = std::complex<double>;
-
-bool finite(Complex z)
-{
-    return std::isfinite(z.real()) && std::isfinite(z.imag());
-}
 
 // From port 2, where the voltage is v2 and the current into the ladder
 // v2 / ZL, to R0: a series branch drops its voltage, a shunt branch draws
@@ -68,7 +64,7 @@ double LoadPowerInR0(CircuitState& scratch, const PartNetwork& network, double f
     const Complex zl = LadderImpedance(network, frequencyHz);
     // A part that is a short or an open at this frequency (0 Hz, say) can
     // leave no finite load: no analysis to run.
-    if (!finite(ze) || !finite(zl))
+    if (!IsFinite(ze) || !IsFinite(zl))
         throw ArithmeticFault(FaultKind::OutOfRange);
     scratch.ReZe = ze.real();
     scratch.ImZe = ze.imag();
@@ -79,6 +75,16 @@ double LoadPowerInR0(CircuitState& scratch, const PartNetwork& network, double f
     if (IsLossless(network))
         return scratch.P;
     return walkToR0(network, {scratch.ReV2, scratch.ImV2}, zl, frequencyHz);
+}
+
+std::optional<double> LoadPowerInR0OrNone(CircuitState& scratch, const PartNetwork& network,
+                                          double frequencyHz)
+{
+    try {
+        return LoadPowerInR0(scratch, network, frequencyHz);
+    } catch (const ArithmeticFault&) {
+        return std::nullopt;
+    }
 }
 
 double LoadPowerInR0(const TwoPort& twoPort, const PartNetwork& network, double frequencyHz)
@@ -92,26 +98,8 @@ double WorstCaseLoadPowerInR0(CircuitState& scratch, const PartNetwork& network,
                               double tolerance)
 {
     PartNetwork corner = network;
-    std::vector<Part*> varied;
-    std::vector<double> nominal;
-    const auto vary = [&](LadderElement& e) {
-        if (e.part.kind != PartKind::None) {
-            varied.push_back(&e.part);
-            nominal.push_back(e.part.value);
-        }
-    };
-    vary(corner.generator);
-    for (LadderElement& e : corner.ladder)
-        vary(e);
-    double worst = std::numeric_limits<double>::infinity();
-    const std::size_t count = varied.size();
-    for (std::size_t mask = 0; mask < (std::size_t{1} << count); ++mask) {
-        for (std::size_t k = 0; k < count; ++k)
-            varied[k]->value =
-                nominal[k] * (((mask >> k) & 1U) != 0 ? 1.0 + tolerance : 1.0 - tolerance);
-        worst = std::min(worst, LoadPowerInR0(scratch, corner, frequencyHz));
-    }
-    return worst;
+    return LowestOverCorners(PartsToVary(corner), tolerance,
+                             [&] { return LoadPowerInR0(scratch, corner, frequencyHz); });
 }
 
 double WorstCaseLoadPowerInR0(const TwoPort& twoPort, const PartNetwork& network,

@@ -39,6 +39,9 @@ double LoadPowerInR0(const TwoPort& twoPort, const PartNetwork& network, double 
 // The same on a record whose E and z are the two-port's (SetTwoPort); its
 // Ze, ZL and results are overwritten. For many calls on one two-port.
 double LoadPowerInR0(CircuitState& scratch, const PartNetwork& network, double frequencyHz);
+// The same, empty where it throws ArithmeticFault.
+std::optional<double> LoadPowerInR0OrNone(CircuitState& scratch, const PartNetwork& network,
+                                          double frequencyHz);
 
 // The lowest power in R0 over the 2^n corners of the n parts that are not
 // None (the generator's included, R0 exact), each at value * (1 - tolerance)

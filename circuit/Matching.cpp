@@ -4,6 +4,7 @@
 #include "Analysis.h"
 #include "ArithmeticFault.h"
 #include "CircuitState.h"
+#include "ToleranceCorners.h"
 #include "TwoPortFields.h"
 
 #include <algorithm>
@@ -298,24 +299,8 @@ double WorstCaseLoadPower(CircuitState& scratch, const PartSet& parts, double fr
                           double tolerance)
 {
     PartSet corner = parts;
-    std::array<Part*, 3> varied{};
-    std::array<double, 3> nominal{};
-    std::size_t count = 0;
-    for (Part* part : {&corner.generator, &corner.series, &corner.shunt}) {
-        if (part->kind != PartKind::None) {
-            varied[count] = part;
-            nominal[count] = part->value;
-            ++count;
-        }
-    }
-    double worst = std::numeric_limits<double>::infinity();
-    for (unsigned mask = 0; mask < (1U << count); ++mask) {
-        for (std::size_t k = 0; k < count; ++k)
-            varied[k]->value =
-                nominal[k] * (((mask >> k) & 1U) != 0 ? 1.0 + tolerance : 1.0 - tolerance);
-        worst = std::min(worst, LoadPowerWithParts(scratch, corner, frequencyHz));
-    }
-    return worst;
+    return LowestOverCorners({&corner.generator, &corner.series, &corner.shunt}, tolerance,
+                             [&] { return LoadPowerWithParts(scratch, corner, frequencyHz); });
 }
 
 PartSet RoundedParts(const PartSet& parts, PreferredSeries series)

@@ -57,15 +57,6 @@ SmithArc pointArc(Complex at)
     return arc;
 }
 
-SmithArc straightArc(Complex from, Complex to)
-{
-    SmithArc arc;
-    arc.straight = true;
-    arc.from = from;
-    arc.to = to;
-    return arc;
-}
-
 // On the circle of constant resistance r (normalized), from x0 to x1 (either
 // may be infinite). Around its centre r/(r+1) the angle, counted from the
 // direction of Γ = 1, is π - 2 atan(x/(r+1)): smooth in x, 0 or 2π only at
@@ -79,7 +70,7 @@ std::optional<SmithArc> constantResistanceArc(double r, double x0, double x1)
         // The line Re(Γ) = 1, Γ = 1 + 2j/x, which meets Γ = ∞ at x = 0.
         if (!(x0 * x1 > 0.0) || !from || !to)
             return std::nullopt;
-        return straightArc(*from, *to);
+        return StraightArc(*from, *to);
     }
     if (!from || !to)
         return std::nullopt;
@@ -138,7 +129,7 @@ SmithArc segmentPart(const SmithArc& arc, double t0, double t1)
     const Complex d = arc.to - arc.from;
     const Complex from = t0 == 0.0 ? arc.from : arc.from + t0 * d;
     const Complex to = t1 == 1.0 ? arc.to : arc.from + t1 * d;
-    return straightArc(from, to);
+    return StraightArc(from, to);
 }
 
 std::vector<SmithArc> clipStraight(const SmithArc& arc, const SmithCircleSide& keep)
@@ -207,6 +198,15 @@ SmithGridLine line(const SmithArc& arc, double value, std::optional<Complex> lab
 }
 
 } // namespace
+
+SmithArc StraightArc(Complex from, Complex to)
+{
+    SmithArc arc;
+    arc.straight = true;
+    arc.from = from;
+    arc.to = to;
+    return arc;
+}
 
 std::optional<SegmentFractions> ClipSegmentToDisk(std::complex<double> a, std::complex<double> b,
                                                   double radius)
@@ -419,7 +419,7 @@ SmithGrid SmithImpedanceGrid()
                 line(constantReactanceArc(x, 0.0, kInf), x, reflectionOfNormalized({0.0, x})));
         }
     }
-    grid.axis = straightArc({-1.0, 0.0}, {1.0, 0.0});
+    grid.axis = StraightArc({-1.0, 0.0}, {1.0, 0.0});
     return grid;
 }
 
@@ -437,7 +437,7 @@ SmithGrid SmithOuterImpedanceGrid(double viewRadius)
         const double r = -magnitude;
         if (r == -1.0) {
             grid.circles.push_back(
-                line(straightArc({1.0, -reach}, {1.0, reach}), r, Complex(1.0, reach / 2.0)));
+                line(StraightArc({1.0, -reach}, {1.0, reach}), r, Complex(1.0, reach / 2.0)));
             continue;
         }
         const std::optional<SmithArc> circle = constantResistanceArc(r, -kInf, kInf);
@@ -459,7 +459,7 @@ SmithGrid SmithOuterImpedanceGrid(double viewRadius)
                 grid.arcs.push_back(line(piece, x, std::nullopt));
         }
     }
-    grid.axis = straightArc({-viewRadius, 0.0}, {viewRadius, 0.0});
+    grid.axis = StraightArc({-viewRadius, 0.0}, {viewRadius, 0.0});
     return grid;
 }
 

@@ -40,6 +40,9 @@ struct SmithArc
     std::complex<double> to;
 };
 
+// The segment from → to, as a straight arc.
+SmithArc StraightArc(std::complex<double> from, std::complex<double> to);
+
 // The point at fraction t (0 .. 1) of the way along the arc.
 std::complex<double> PointOnArc(const SmithArc& arc, double t);
 

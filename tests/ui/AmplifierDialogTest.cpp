@@ -5,9 +5,11 @@
 #include "Form1.h"
 #include "LocaleGuard.h"
 #include "MatchingDialog.h"
+#include "MatchingLookup.h"
 #include "MatchingPowerPlot.h"
 #include "MatchingTableModel.h"
 #include "ModalBoxWatcher.h"
+#include "NgspiceDeck.h"
 #include "NumberFormat.h"
 #include "NumericField.h"
 #include "RecordingMessageBox.h"
@@ -26,7 +28,6 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSet>
@@ -44,11 +45,6 @@
 namespace {
 
 using Complex = std::complex<double>;
-
-template <typename Widget = QWidget> Widget* in(const QWidget* parent, const char* name)
-{
-    return parent->findChild<Widget*>(QString::fromLatin1(name));
-}
 
 // Two rows of docs/amplificatore.s2p (GHz, S in MA on 50 ohm, the version 1
 // order S11 S21 S12 S22): unconditionally stable at 1 GHz, potentially
@@ -94,22 +90,6 @@ Factors factorsOf(const std::array<Complex, 4>& s)
     return {k, mu, std::abs(delta), std::abs(s[2] / s[1])};
 }
 
-// E and the z as the window's boxes hold them, read as the commands read them.
-TwoPort windowTwoPort(const Form1& window)
-{
-    const auto box = [&](const char* name) {
-        return ReadNumericField(
-            window.findChild<QLineEdit*>(QString::fromLatin1(name))->text().toStdString());
-    };
-    TwoPort twoPort;
-    twoPort.e = box("Text13");
-    const char* const boxes[] = {"Text1", "Text2", "Text3", "Text4",
-                                 "Text5", "Text6", "Text7", "Text8"};
-    for (std::size_t k = 0; k < twoPort.z.size(); ++k)
-        twoPort.z[k] = {box(boxes[2 * k]), box(boxes[2 * k + 1])};
-    return twoPort;
-}
-
 double exactOf(const QLabel* label)
 {
     return parse(label->toolTip().section(u' ', 0, 0));
@@ -136,16 +116,6 @@ const char* const kPanelValues[] = {
     "AmplifierPartsPower",    "AmplifierWorstPower",
 };
 
-// The interfaces labelling an object, by name.
-QStringList labelNames(QObject* object)
-{
-    QStringList names;
-    for (const auto& [label, relation] :
-         QAccessible::queryAccessibleInterface(object)->relations(QAccessible::Label))
-        names << label->text(QAccessible::Name);
-    return names;
-}
-
 // v(p) with 1 A into INGRESSO's port side, g to ground through Rg, and
 // v(q) with 1 A into CARICO.
 struct Reading
@@ -154,49 +124,16 @@ struct Reading
     Complex load;
 };
 
-double numberAfterEquals(const QString& line)
-{
-    return parse(line.section(u'=', 1));
-}
-
 std::optional<Reading> runNgspice(const QString& netlist, double hz, double rg, QString& log)
 {
-    QTemporaryDir dir;
-    QFile file(dir.filePath(QStringLiteral("check.cir")));
-    if (!file.open(QIODevice::WriteOnly))
+    const auto voltages = NgspiceVoltages(
+        netlist,
+        QStringLiteral("XI g p INGRESSO\nRG g 0 %1\nIP 0 p AC 1\nXL q CARICO\nIL 0 q AC 1\n")
+            .arg(ShortestRoundTrip(rg)),
+        hz, {QStringLiteral("p"), QStringLiteral("q")}, log);
+    if (!voltages)
         return std::nullopt;
-    const QString f = ShortestRoundTrip(hz);
-    file.write(QStringLiteral("* check\n.include \"%1\"\nXI g p INGRESSO\nRG g 0 %3\n"
-                              "IP 0 p AC 1\nXL q CARICO\nIL 0 q AC 1\n.control\nset numdgt=15\n"
-                              "ac lin 1 %2 %2\nprint vr(p) vi(p) vr(q) vi(q)\n.endc\n.end\n")
-                   .arg(netlist, f, ShortestRoundTrip(rg))
-                   .toUtf8());
-    file.close();
-    QProcess ngspice;
-    ngspice.setProcessChannelMode(QProcess::MergedChannels);
-    ngspice.start(QStringLiteral("ngspice"), {QStringLiteral("-b"), file.fileName()});
-    if (!ngspice.waitForFinished(30000)) {
-        ngspice.kill();
-        log = QStringLiteral("ngspice did not start or end: ") + ngspice.errorString();
-        return std::nullopt;
-    }
-    log = QString::fromUtf8(ngspice.readAll());
-    Reading reading;
-    int found = 0;
-    for (const QString& line : log.split(u'\n')) {
-        const QString name = line.section(u'=', 0, 0).trimmed();
-        if (name == QStringLiteral("vr(p)"))
-            reading.input.real(numberAfterEquals(line)), ++found;
-        else if (name == QStringLiteral("vi(p)"))
-            reading.input.imag(numberAfterEquals(line)), ++found;
-        else if (name == QStringLiteral("vr(q)"))
-            reading.load.real(numberAfterEquals(line)), ++found;
-        else if (name == QStringLiteral("vi(q)"))
-            reading.load.imag(numberAfterEquals(line)), ++found;
-    }
-    if (found != 4)
-        return std::nullopt;
-    return reading;
+    return Reading{(*voltages)[0], (*voltages)[1]};
 }
 
 } // namespace

@@ -5,10 +5,12 @@
 #include "Form1.h"
 #include "LocaleGuard.h"
 #include "MatchingFormat.h"
+#include "MatchingLookup.h"
 #include "MatchingPowerPlot.h"
 #include "MatchingSmithPath.h"
 #include "MatchingTableModel.h"
 #include "ModalBoxWatcher.h"
+#include "NgspiceDeck.h"
 #include "NumberFormat.h"
 #include "NumericField.h"
 #include "RecordingMessageBox.h"
@@ -31,7 +33,6 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTabWidget>
@@ -40,7 +41,6 @@
 #include <QTest>
 #include <QTimer>
 
-#include <charconv>
 #include <cmath>
 #include <complex>
 #include <optional>
@@ -56,11 +56,6 @@ const char* const kAmplifier = "! measured amplifier\n"
                                "1.0 0.60 -60 4.0 120 0.05 40 0.50 -40\n"
                                "1.5 0.55 -80 3.5 100 0.06 35 0.45 -55\n"
                                "2.0 0.50 -100 3.0 80 0.07 30 0.40 -70\n";
-
-template <typename Widget = QWidget> Widget* in(const QWidget* parent, const char* name)
-{
-    return parent->findChild<Widget*>(QString::fromLatin1(name));
-}
 
 TwoPort startUpTwoPort()
 {
@@ -89,78 +84,6 @@ public:
 private:
     QTimer m_timer;
 };
-
-// E and the z as the window's boxes hold them, read as the commands read them.
-TwoPort windowTwoPort(const Form1& window)
-{
-    const auto box = [&](const char* name) {
-        return ReadNumericField(
-            window.findChild<QLineEdit*>(QString::fromLatin1(name))->text().toStdString());
-    };
-    TwoPort twoPort;
-    twoPort.e = box("Text13");
-    const char* const boxes[] = {"Text1", "Text2", "Text3", "Text4",
-                                 "Text5", "Text6", "Text7", "Text8"};
-    for (std::size_t k = 0; k < twoPort.z.size(); ++k)
-        twoPort.z[k] = {box(boxes[2 * k]), box(boxes[2 * k + 1])};
-    return twoPort;
-}
-
-struct Reading
-{
-    Complex load;      // v(p) with 1 A into CARICO
-    Complex generator; // v(a) with 1 A into GENERATORE, b grounded
-};
-
-double number(const QString& line)
-{
-    const QByteArray text = line.section(u'=', 1).trimmed().toLatin1();
-    double value = std::nan("");
-    std::from_chars(text.data(), text.data() + text.size(), value);
-    return value;
-}
-
-// The netlist as an include file of an AC analysis at f, through ngspice.
-std::optional<Reading> runNgspice(const QString& netlist, double hz, QString& log)
-{
-    QTemporaryDir dir;
-    const QString deck = dir.filePath(QStringLiteral("check.cir"));
-    QFile file(deck);
-    if (!file.open(QIODevice::WriteOnly))
-        return std::nullopt;
-    const QString f = ShortestRoundTrip(hz);
-    file.write(QStringLiteral("* check\n.include \"%1\"\nXL p CARICO\nIL 0 p AC 1\n"
-                              "XG a 0 GENERATORE\nIG 0 a AC 1\n.control\nset numdgt=15\n"
-                              "ac lin 1 %2 %2\nprint vr(p) vi(p) vr(a) vi(a)\n.endc\n.end\n")
-                   .arg(netlist, f)
-                   .toUtf8());
-    file.close();
-    QProcess ngspice;
-    ngspice.setProcessChannelMode(QProcess::MergedChannels);
-    ngspice.start(QStringLiteral("ngspice"), {QStringLiteral("-b"), deck});
-    if (!ngspice.waitForFinished(30000)) {
-        ngspice.kill();
-        log = QStringLiteral("ngspice did not start or end: ") + ngspice.errorString();
-        return std::nullopt;
-    }
-    log = QString::fromUtf8(ngspice.readAll());
-    Reading reading;
-    int found = 0;
-    for (const QString& line : log.split(u'\n')) {
-        const QString name = line.section(u'=', 0, 0).trimmed();
-        if (name == QStringLiteral("vr(p)"))
-            reading.load.real(number(line)), ++found;
-        else if (name == QStringLiteral("vi(p)"))
-            reading.load.imag(number(line)), ++found;
-        else if (name == QStringLiteral("vr(a)"))
-            reading.generator.real(number(line)), ++found;
-        else if (name == QStringLiteral("vi(a)"))
-            reading.generator.imag(number(line)), ++found;
-    }
-    if (found != 4)
-        return std::nullopt;
-    return reading;
-}
 
 // Equal to a relative 1e-12, or both below 1e-12 ohm.
 bool near(Complex a, Complex b)
@@ -1212,7 +1135,7 @@ void MatchingDialogTest::ngspice_reads_the_netlist_as_zl_at_carico_and_jx_across
     QVERIFY(QFile::exists(path));
 
     QString log;
-    const std::optional<Reading> reading = runNgspice(path, hz, log);
+    const std::optional<NgspiceReading> reading = ReadWithNgspice(path, hz, log);
     QVERIFY2(reading, qPrintable(log));
     const MatchingDesign& design = dialog.evaluation().design;
     const PartSet parts = *dialog.selectedParts();

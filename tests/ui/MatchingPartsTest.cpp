@@ -8,6 +8,7 @@
 #include "Matching.h"
 #include "MatchingDialog.h"
 #include "MatchingFormat.h"
+#include "MatchingLookup.h"
 #include "MatchingPowerPlot.h"
 #include "MatchingTableModel.h"
 #include "ModalBoxWatcher.h"
@@ -40,6 +41,7 @@
 #include <charconv>
 #include <cmath>
 #include <complex>
+#include <numbers>
 #include <optional>
 #include <vector>
 
@@ -49,11 +51,6 @@ using Complex = std::complex<double>;
 using Column = MatchingTableModel::Column;
 
 constexpr double kF = 1e9;
-
-template <typename Widget = QWidget> Widget* in(const QWidget* parent, const char* name)
-{
-    return parent->findChild<Widget*>(QString::fromLatin1(name));
-}
 
 // The dialog for the window's start-up two-port at 1 GHz, R0 = 50 ohm,
 // with a series of values and the new fields typed.
@@ -132,15 +129,6 @@ QString description(QWidget* widget)
     return QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Description);
 }
 
-QStringList labelNames(QWidget* widget)
-{
-    QStringList names;
-    for (const auto& [label, relation] :
-         QAccessible::queryAccessibleInterface(widget)->relations(QAccessible::Label))
-        names << label->text(QAccessible::Name);
-    return names;
-}
-
 } // namespace
 
 class MatchingPartsTest : public QObject
@@ -163,6 +151,7 @@ private slots:
     void a_bad_q_is_named_in_the_dialog_and_shows_no_parts_data();
     void a_bad_q_is_named_in_the_dialog_and_shows_no_parts();
     void the_plot_draws_the_lossy_power_beside_the_ideal();
+    void the_parts_list_gives_each_exact_parts_loss();
     void a_three_element_path_passes_both_middle_points_to_the_lossy_load_data();
     void a_three_element_path_passes_both_middle_points_to_the_lossy_load();
     void the_new_numbers_and_fields_speak_to_screen_readers();
@@ -720,16 +709,7 @@ void MatchingPartsTest::the_plot_draws_the_lossy_power_beside_the_ideal()
     ModalBoxWatcher watcher;
     window.openFile(s2p, QStringLiteral("1GHz"));
     QVERIFY(window.matchingSource());
-    TwoPort twoPort;
-    twoPort.e = ReadNumericField(window.findChild<QLineEdit*>("Text13")->text().toStdString());
-    const char* const boxes[] = {"Text1", "Text2", "Text3", "Text4",
-                                 "Text5", "Text6", "Text7", "Text8"};
-    const auto box = [&](const char* name) {
-        return ReadNumericField(
-            window.findChild<QLineEdit*>(QString::fromLatin1(name))->text().toStdString());
-    };
-    for (std::size_t k = 0; k < twoPort.z.size(); ++k)
-        twoPort.z[k] = {box(boxes[2 * k]), box(boxes[2 * k + 1])};
+    const TwoPort twoPort = windowTwoPort(window);
     MatchingDialog dialog(twoPort, window.matchingSource());
     auto* combo = in<QComboBox>(&dialog, "MatchingSeries");
     combo->setCurrentIndex(combo->findText(QStringLiteral("E24")));
@@ -756,6 +736,35 @@ void MatchingPartsTest::the_plot_draws_the_lossy_power_beside_the_ideal()
                                 "migliori senza perdite e Pmax su 3 frequenze")),
              qPrintable(plot->accessibleDescription()));
     QCOMPARE(watcher.texts(), QStringList{});
+}
+
+// Exact parts with a Q: each part's line, the generator's too, ends in the
+// resistance of its loss at f, omega L / QL or 1 / (omega C QC), with no
+// series named.
+void MatchingPartsTest::the_parts_list_gives_each_exact_parts_loss()
+{
+    const Dialog d(QStringLiteral("esatti"), QStringLiteral("40"), QStringLiteral("200"));
+    QVERIFY(d.rows() > 0);
+    QCOMPARE(d.dialog.selectedNetwork(), std::optional<std::size_t>(0));
+    const PartSet& exact = d.dialog.evaluation().networks.front().exact;
+    const double omega = 2 * std::numbers::pi * kF;
+    const auto line = [&](const Part& part) {
+        const double loss = part.kind == PartKind::Inductor ? omega * part.value / 40.0
+                                                            : 1.0 / (omega * part.value * 200.0);
+        return QStringLiteral(": %1 (in serie a %2)\n")
+            .arg(FormatSi(part.value, PartUnit(part.kind), 4), FormatSi(loss, "Ω"));
+    };
+    const QString list = d.dialog.partsListText();
+    int parts = 0;
+    for (const Part& part : {exact.generator, exact.series, exact.shunt}) {
+        if (part.kind == PartKind::None)
+            continue;
+        QVERIFY2(list.contains(line(part)), qPrintable(list + line(part)));
+        ++parts;
+    }
+    QCOMPARE(parts, 3);
+    QCOMPARE(list.count(QStringLiteral(" (in serie a ")), parts);
+    QVERIFY(!list.contains(QStringLiteral("(esatti")));
 }
 
 void MatchingPartsTest::a_three_element_path_passes_both_middle_points_to_the_lossy_load_data()

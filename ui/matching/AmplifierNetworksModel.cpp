@@ -1,11 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "AmplifierNetworksModel.h"
 
-#include "MatchingFormat.h"
 #include "MatchingTableModel.h"
 #include "NumberFormat.h"
 #include "ResultFormat.h"
-#include "SeriesName.h"
 
 std::pair<AmplifierElement, AmplifierElement> AmplifierElements(const AmplifierNetworkRow& row)
 {
@@ -57,17 +55,8 @@ QString AmplifierNetworksModel::text(const AmplifierNetworkRow& row, int column)
 {
     // "induttore in parallelo:\n10,29 nH", and with a series "→ 10 nH".
     const auto element = [&](const AmplifierElement& e) {
-        QString text = ElementText({e.exact, e.series}, 4);
-        if (e.exact.kind == PartKind::None)
-            return text;
-        text.replace(QStringLiteral(": "), QStringLiteral(":\n"));
-        if (m_series && IsRealizable(e.exact)) {
-            text += QStringLiteral(" → ");
-            text += IsRealizable(e.rounded) ? FormatSi(e.rounded.value, PartUnit(e.rounded.kind),
-                                                       SeriesDigits(*m_series))
-                                            : QStringLiteral("non realizzabile");
-        }
-        return text;
+        return ElementCellText({e.exact, e.series}, e.rounded, m_series)
+            .replace(QStringLiteral(": "), QStringLiteral(":\n"));
     };
     const auto [first, second] = AmplifierElements(row);
     switch (column) {
@@ -88,11 +77,7 @@ QString AmplifierNetworksModel::text(const AmplifierNetworkRow& row, int column)
 QString AmplifierNetworksModel::exact(const AmplifierNetworkRow& row, int column) const
 {
     const auto element = [&](const AmplifierElement& e) {
-        QString figure = ElementExact({e.exact, e.series});
-        const QString rounded = ElementExact({e.rounded, e.series});
-        if (m_series && !figure.isEmpty() && !rounded.isEmpty())
-            figure += QStringLiteral("; %1: %2").arg(SeriesName(m_series), rounded);
-        return figure;
+        return ElementCellExact({e.exact, e.series}, e.rounded, m_series);
     };
     const auto [first, second] = AmplifierElements(row);
     switch (column) {

@@ -4,6 +4,7 @@
 #include "AmplifierNetworksModel.h"
 #include "AmplifierSmithPaths.h"
 #include "AmplifierTexts.h"
+#include "DialogControls.h"
 #include "FrequencyFormat.h"
 #include "MatchingFormat.h"
 #include "MatchingTableModel.h"
@@ -30,45 +31,14 @@ namespace {
 
 const QString kNone = QStringLiteral("—");
 
-QLabel* newLabel(const char* name, const QString& text, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(QString::fromLatin1(name));
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
-
-// A value after its caption, labelled by it, reached by Tab and selectable,
-// as the dialog's own values are.
-QLabel* newValue(const char* name, QLabel* caption, QWidget* parent)
-{
-    QLabel* label = newLabel(name, QString(), parent);
-    label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    label->setFocusPolicy(Qt::StrongFocus);
-    caption->setBuddy(label);
-    return label;
-}
-
 QTableView* newTable(const char* name, const QString& accessibleName, AmplifierNetworksModel* model,
                      QWidget* parent)
 {
-    auto* table = new QTableView(parent);
-    table->setObjectName(QString::fromLatin1(name));
-    table->setAccessibleName(accessibleName);
-    table->setModel(model);
-    table->setSelectionMode(QAbstractItemView::SingleSelection);
-    table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    table->setTabKeyNavigation(false);
-    table->setWordWrap(false);
-    table->setCornerButtonEnabled(false);
-    table->verticalHeader()->hide();
+    QTableView* table = NewTable(name, accessibleName, model, parent);
     // Q, the last, takes what is left: a stretched last section never
     // falls below the default size, which would ask for a scroll bar.
-    table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     table->horizontalHeader()->setSectionResizeMode(AmplifierNetworksModel::Q,
                                                     QHeaderView::Stretch);
-    table->horizontalHeader()->setHighlightSections(false);
     // Two lines a row.
     table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     table->verticalHeader()->setDefaultSectionSize(2 * table->fontMetrics().height() + 8);
@@ -83,14 +53,6 @@ void fitHeight(QTableView* table, int rows)
                           2 * table->frameWidth() + 4);
 }
 
-std::optional<std::size_t> selectedRow(const QTableView* table)
-{
-    const QModelIndexList selected = table->selectionModel()->selectedRows();
-    if (selected.isEmpty())
-        return std::nullopt;
-    return static_cast<std::size_t>(selected.front().row());
-}
-
 void selectRow(QTableView* table, std::optional<std::size_t> kept, std::size_t rows)
 {
     if (rows == 0)
@@ -99,18 +61,6 @@ void selectRow(QTableView* table, std::optional<std::size_t> kept, std::size_t r
     table->selectionModel()->setCurrentIndex(table->model()->index(row, 0),
                                              QItemSelectionModel::ClearAndSelect |
                                                  QItemSelectionModel::Rows);
-}
-
-QString partText(const Part& part, int digits)
-{
-    if (!IsRealizable(part))
-        return QStringLiteral("non realizzabile");
-    return FormatSi(part.value, PartUnit(part.kind), digits);
-}
-
-QString percent(double tolerance)
-{
-    return QStringLiteral("±%1 %").arg(FormatPlain(tolerance * 100.0));
 }
 
 } // namespace
@@ -147,8 +97,8 @@ AmplifierPanel::AmplifierPanel(QWidget* parent) : QWidget(parent)
             const Row& r = columns[column][row];
             if (!r.caption)
                 continue;
-            QLabel* caption = newLabel("", QString::fromUtf8(r.caption), this);
-            *r.value = newValue(r.name, caption, this);
+            QLabel* caption = NewLabel("", QString::fromUtf8(r.caption), this);
+            *r.value = NewValue(r.name, caption, this);
             if (r.captionLabel)
                 *r.captionLabel = caption;
             values->addWidget(caption, row, 2 * column);
@@ -161,12 +111,12 @@ AmplifierPanel::AmplifierPanel(QWidget* parent) : QWidget(parent)
     m_inputModel = new AmplifierNetworksModel(AmplifierNetworksModel::Side::Input, this);
     m_loadModel = new AmplifierNetworksModel(AmplifierNetworksModel::Side::Load, this);
     auto* inputCaption =
-        newLabel("InputNetworkCaption", QStringLiteral("Reti d'ingresso, da Rg a ZS"), this);
+        NewLabel("InputNetworkCaption", QStringLiteral("Reti d'ingresso, da Rg a ZS"), this);
     m_inputTable = newTable("InputNetworkTable",
                             QStringLiteral("Reti di adattamento dell'ingresso, da Rg a ZS"),
                             m_inputModel, this);
     auto* loadCaption =
-        newLabel("LoadNetworkCaption", QStringLiteral("Reti del carico, da R0 a ZL"), this);
+        NewLabel("LoadNetworkCaption", QStringLiteral("Reti del carico, da R0 a ZL"), this);
     m_loadTable =
         newTable("LoadNetworkTable", QStringLiteral("Reti di adattamento del carico, da R0 a ZL"),
                  m_loadModel, this);
@@ -244,8 +194,8 @@ void AmplifierPanel::setEvaluation(const TwoPort& twoPort, const AmplifierEvalua
         setValue(m_stability, StabilityVerdictText(s),
                  QStringLiteral("μ = %1; μ′ = %2").arg(FactorExact(s.mu), FactorExact(s.muPrime)));
         setValue(m_rollettK, StabilityFactorText(s.k), StabilityFactorExact(s.k));
-        setValue(m_mu, FactorText(s.mu), FactorExact(s.mu));
-        setValue(m_delta, FactorText(std::abs(s.delta)), FactorExact(std::abs(s.delta)));
+        setValue(m_mu, StabilityFactorText(s.mu), FactorExact(s.mu));
+        setValue(m_delta, StabilityFactorText(std::abs(s.delta)), FactorExact(std::abs(s.delta)));
         setValue(m_gain, MaximumGainText(d.gain), MaximumGainExact(d.gain));
     } else {
         for (QLabel* label : {m_stability, m_rollettK, m_mu, m_delta, m_gain})
@@ -268,7 +218,7 @@ void AmplifierPanel::setEvaluation(const TwoPort& twoPort, const AmplifierEvalua
     m_partsPowerCaption->setText(QStringLiteral("P con i valori %1").arg(valuesName));
     if (series)
         m_worstPowerCaption->setText(
-            QStringLiteral("P peggiore (%1)").arg(percent(SeriesTolerance(*series))));
+            QStringLiteral("P peggiore (%1)").arg(ToleranceText(SeriesTolerance(*series))));
     // Exact values have no tolerance.
     m_worstPowerCaption->setVisible(series.has_value());
     m_worstPower->setVisible(series.has_value());
@@ -288,12 +238,12 @@ void AmplifierPanel::setEvaluation(const TwoPort& twoPort, const AmplifierEvalua
 
 std::optional<std::size_t> AmplifierPanel::selectedInputNetwork() const
 {
-    return selectedRow(m_inputTable);
+    return SelectedRow(m_inputTable);
 }
 
 std::optional<std::size_t> AmplifierPanel::selectedLoadNetwork() const
 {
-    return selectedRow(m_loadTable);
+    return SelectedRow(m_loadTable);
 }
 
 std::optional<InputParts> AmplifierPanel::selectedInputParts() const
@@ -409,7 +359,8 @@ QString AmplifierPanel::partsListText() const
     lines << QStringLiteral("Generatore reale E con Rg: adattamento coniugato simultaneo");
     lines << QStringLiteral("Stabilità: %1; K = %2, μ = %3, |Δ| = %4")
                  .arg(StabilityVerdictText(d.stability), StabilityFactorText(d.stability.k),
-                      FactorText(d.stability.mu), FactorText(std::abs(d.stability.delta)));
+                      StabilityFactorText(d.stability.mu),
+                      StabilityFactorText(std::abs(d.stability.delta)));
     lines << QStringLiteral("%1; ZS = %2, ZL = %3")
                  .arg(MaximumGainText(d.gain), FormatImpedance(d.sourceImpedance),
                       FormatImpedance(d.loadImpedance));
@@ -429,7 +380,7 @@ QString AmplifierPanel::partsListText() const
                 QStringLiteral("  %1. %2").arg(number++).arg(ElementText({e.exact, e.series}, 4));
             if (series)
                 line += QStringLiteral(" (%1: %2)")
-                            .arg(m_valuesName, partText(e.rounded, SeriesDigits(*series)));
+                            .arg(m_valuesName, PartValueText(e.rounded, SeriesDigits(*series)));
             lines << line;
         }
         lines << end;

@@ -3,7 +3,9 @@
 
 #include "AmplifierPower.h"
 #include "Circles.h"
+#include "Ladder.h"
 #include "MatchingFormat.h"
+#include "MatchingSmithPath.h"
 #include "NumberFormat.h"
 #include "SmithGeometry.h"
 
@@ -14,64 +16,44 @@ namespace {
 
 using Complex = std::complex<double>;
 
-constexpr QRgb kSeriesColour = qRgb(24, 17, 113);
-constexpr QRgb kShuntColour = qRgb(0, 140, 70);
 constexpr QRgb kTargetColour = qRgb(200, 0, 0);
 constexpr QRgb kRoundedColour = qRgb(140, 0, 160);
 constexpr QRgb kStabilityColour = qRgb(200, 90, 0);
 constexpr QRgb kGainColours[] = {qRgb(0, 90, 200), qRgb(50, 130, 215), qRgb(110, 165, 230)};
 
-SmithPoint point(const QString& name, QRgb colour, Complex z, double hz,
-                 SmithMarker marker = SmithMarker::Dot)
-{
-    return {name, QColor(colour), SmithValues::Impedance, z, SmithParameter::FrequencyHz,
-            hz,   marker};
-}
-
-// A ladder from its resistance towards its port, elements listed from the
-// port (ShuntFirst: the shunt at the port): the arcs, and the point between
-// two elements.
-struct Ladder
+// An L network from its resistance towards its port (ShuntFirst: the shunt
+// at the port), and the impedance the design wants there.
+struct Path
 {
     NetworkOrientation orientation;
     Part series;
     Part shunt;
     double resistance;
+    QString resistanceName; // "R0", "Rg"
+    QString targetName;     // "ZL", "ZS"
+    Complex target;
 };
 
-void addPath(AmplifierSmithItems& items, const Ladder& ladder, double f,
-             const QString& resistanceName)
+// The arcs, the resistance's point, with both arcs the point between the
+// elements, and the target; with rounded parts, the target as a ring and
+// where the parts end.
+void addPath(AmplifierSmithItems& items, const Path& path, double f,
+             const std::optional<Complex>& roundedEnd, const QString& valuesName)
 {
-    const double r = ladder.resistance;
-    const Complex start{r, 0.0};
-    const double x = SeriesImpedance(ladder.series, f).imag();
-    const double b = ShuntAdmittance(ladder.shunt, f).imag();
-    const auto addSeries = [&](Complex from) {
-        if (ladder.series.kind == PartKind::None)
-            return from;
-        if (const auto arc = SeriesReactanceArc(from, x, r))
-            items.arcs.push_back({SeriesPartName(ladder.series.kind), QColor(kSeriesColour), *arc});
-        return from + Complex{0.0, x};
-    };
-    const auto addShunt = [&](Complex from) {
-        if (ladder.shunt.kind == PartKind::None)
-            return from;
-        if (const auto arc = ShuntSusceptanceArc(from, b, r))
-            items.arcs.push_back({ShuntPartName(ladder.shunt.kind), QColor(kShuntColour), *arc});
-        return 1.0 / (1.0 / from + Complex{0.0, b});
-    };
-    std::optional<Complex> between;
-    if (ladder.orientation == NetworkOrientation::ShuntFirst) {
-        between = addSeries(start);
-        addShunt(*between);
-    } else if (ladder.orientation == NetworkOrientation::SeriesFirst) {
-        between = addShunt(start);
-        addSeries(*between);
-    }
-    items.points.push_back(point(resistanceName, qRgb(0, 0, 0), start, f));
-    if (between && items.arcs.size() == 2)
+    const PartNetwork ladder =
+        NetworkOf(PartSet{{}, path.orientation, path.series, path.shunt, path.resistance});
+    items.arcs = NamedLadderArcs(ladder, f);
+    const std::vector<Complex> nodes = LadderPath(ladder, f);
+    items.points.push_back(ImpedancePoint(path.resistanceName, qRgb(0, 0, 0), nodes.front(), f));
+    if (nodes.size() == 3 && items.arcs.size() == 2)
         items.points.push_back(
-            point(QStringLiteral("punto intermedio"), qRgb(90, 90, 90), *between, f));
+            ImpedancePoint(QStringLiteral("punto intermedio"), qRgb(90, 90, 90), nodes[1], f));
+    items.points.push_back(ImpedancePoint(path.targetName, kTargetColour, path.target, f,
+                                          roundedEnd ? SmithMarker::Ring : SmithMarker::Dot));
+    if (roundedEnd)
+        items.points.push_back(
+            ImpedancePoint(QStringLiteral("%1 con i valori %2").arg(path.targetName, valuesName),
+                           kRoundedColour, *roundedEnd, f));
 }
 
 SmithSide sideOf(StableSide side)
@@ -112,15 +94,11 @@ AmplifierSmithItems LoadSideItems(const AmplifierDesign& design,
     const bool unstable = design.verdict == AmplifierVerdict::PotentiallyUnstable;
     if (!stable && !unstable)
         return items;
-    if (parts && stable) {
-        addPath(items, {parts->orientation, parts->series, parts->shunt, parts->r0}, f,
-                QStringLiteral("R0"));
-        items.points.push_back(point(QStringLiteral("ZL"), kTargetColour, design.loadImpedance, f,
-                                     rounded ? SmithMarker::Ring : SmithMarker::Dot));
-        if (rounded)
-            items.points.push_back(point(QStringLiteral("ZL con i valori %1").arg(valuesName),
-                                         kRoundedColour, PresentedLoad(*parts, f), f));
-    }
+    if (parts && stable)
+        addPath(items,
+                {parts->orientation, parts->series, parts->shunt, parts->r0, QStringLiteral("R0"),
+                 QStringLiteral("ZL"), design.loadImpedance},
+                f, rounded ? std::optional(PresentedLoad(*parts, f)) : std::nullopt, valuesName);
     const StabilityCircle load = LoadStabilityCircle(design.s);
     if (const auto circle = stabilityCircle(load, QStringLiteral("stabilità del carico"), f))
         items.circles.push_back(*circle);
@@ -160,16 +138,12 @@ AmplifierSmithItems SourceSideItems(const AmplifierDesign& design, const ZMatrix
     const bool stable = design.verdict == AmplifierVerdict::UnconditionallyStable;
     if (!stable && design.verdict != AmplifierVerdict::PotentiallyUnstable)
         return items;
-    if (parts && stable) {
-        addPath(items, {parts->orientation, parts->series, parts->shunt, parts->rg}, f,
-                QStringLiteral("Rg"));
-        items.points.push_back(point(QStringLiteral("ZS"), kTargetColour, design.sourceImpedance, f,
-                                     rounded ? SmithMarker::Ring : SmithMarker::Dot));
-        if (rounded)
-            items.points.push_back(point(QStringLiteral("ZS con i valori %1").arg(valuesName),
-                                         kRoundedColour, InputThevenin(*parts, 1.0, f).impedance,
-                                         f));
-    }
+    if (parts && stable)
+        addPath(items,
+                {parts->orientation, parts->series, parts->shunt, parts->rg, QStringLiteral("Rg"),
+                 QStringLiteral("ZS"), design.sourceImpedance},
+                f, rounded ? std::optional(InputThevenin(*parts, 1.0, f).impedance) : std::nullopt,
+                valuesName);
     if (const std::optional<SMatrix> s = ScatteringOfZ(z, design.rg))
         if (const auto circle = stabilityCircle(SourceStabilityCircle(*s),
                                                 QStringLiteral("stabilità della sorgente"), f))

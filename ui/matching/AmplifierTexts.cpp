@@ -42,13 +42,6 @@ QString MaximumGainExact(const MaximumGain& gain)
         .arg(name, ShortestRoundTrip(gain.ratio), ShortestRoundTrip(gain.decibels));
 }
 
-QString FactorText(double value)
-{
-    if (std::isnan(value))
-        return QStringLiteral("—");
-    return FormatPlainApartFrom(value, 1.0);
-}
-
 QString FactorExact(double value)
 {
     if (std::isinf(value))

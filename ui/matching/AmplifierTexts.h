@@ -21,9 +21,9 @@ QString MaximumGainText(const MaximumGain& gain);
 // Its exact figures: "MAG = 16.98 = 12.299 dB".
 QString MaximumGainExact(const MaximumGain& gain);
 
-// A factor that is 1 at the edge of stability (μ, |Δ|) as FormatPlainApartFrom
-// writes it beside 1, "∞" where it is infinite; and its exact figure.
-QString FactorText(double value);
+// The exact figure of a factor that is 1 at the edge of stability (μ, |Δ|),
+// which StabilityFactorText writes: "infinito" where it is infinite, empty
+// where it is undefined.
 QString FactorExact(double value);
 
 // Why the design has no networks, in the words of the readout for a

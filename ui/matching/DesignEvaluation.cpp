@@ -54,19 +54,6 @@ NetworkEvaluation threeElementRow(const MatchingDesign& design, const ThreeEleme
     return row;
 }
 
-// The power in R0 with the parts without their losses; empty after a fault.
-std::optional<double> idealPowerOf(CircuitState& scratch, PartNetwork parts, double f)
-{
-    parts.generator.resistance = 0.0;
-    for (LadderElement& e : parts.ladder)
-        e.resistance = 0.0;
-    try {
-        return LoadPowerInR0(scratch, parts, f);
-    } catch (const ArithmeticFault&) {
-        return std::nullopt;
-    }
-}
-
 // The powers and the band of a row's parts at f.
 void evaluateParts(NetworkEvaluation& row, DesignEvaluation& evaluation, const TwoPort& twoPort,
                    CircuitState& scratch, bool band)
@@ -88,18 +75,14 @@ void evaluateParts(NetworkEvaluation& row, DesignEvaluation& evaluation, const T
     } else if (!evaluation.series) {
         row.shownParts = WithLosses(row.exactParts, evaluation.quality, f);
         row.shownRealizable = row.exactRealizable && IsRealizable(row.shownParts);
-        if (lossy && row.shownRealizable) {
-            try {
-                row.power = LoadPowerInR0(scratch, row.shownParts, f);
-            } catch (const ArithmeticFault&) {
-                // Shown as a power that cannot be worked out.
-            }
-        }
+        // Empty after a fault: shown as a power that cannot be worked out.
+        if (lossy && row.shownRealizable)
+            row.power = LoadPowerInR0OrNone(scratch, row.shownParts, f);
     }
     if (lossy && row.power)
-        row.idealPower = idealPowerOf(scratch, row.shownParts, f);
+        row.idealPower = LoadPowerInR0OrNone(scratch, WithoutLosses(row.shownParts), f);
     if (lossy && row.choice && row.choice->best.power)
-        row.bestIdealPower = idealPowerOf(scratch, row.choice->best.parts, f);
+        row.bestIdealPower = LoadPowerInR0OrNone(scratch, WithoutLosses(row.choice->best.parts), f);
     if (band && ChosenRealizable(evaluation, row)) {
         try {
             row.band = MinusOneDbBand(twoPort, ChosenParts(evaluation, row), f);
@@ -178,13 +161,32 @@ PartSet PartSetOf(const PartNetwork& network, NetworkOrientation orientation)
     return parts;
 }
 
-PowerOverFrequency EvaluateOverFrequency(double e, const std::vector<FrequencyAnalysis>& rows,
-                                         const PartSet& parts)
+namespace {
+
+// A power at f', NaN after a fault or where it is not finite.
+template <typename Power> double powerOrNaN(Power power)
+{
+    try {
+        const double p = power();
+        return std::isfinite(p) ? p : kNaN;
+    } catch (const ArithmeticFault&) {
+        return kNaN;
+    }
+}
+
+// The curve's frequencies and the exact optimum's Pmax at each row, with
+// the powers fill(curve, state, i, hz) writes at the rows with a z; in
+// parallel, one analysis record a range.
+template <typename Fill>
+PowerOverFrequency overFrequency(double e, const std::vector<FrequencyAnalysis>& rows,
+                                 bool withIdeal, Fill fill)
 {
     PowerOverFrequency curve;
     curve.frequencyHz.resize(rows.size());
     curve.power.assign(rows.size(), kNaN);
     curve.maxPower.assign(rows.size(), kNaN);
+    if (withIdeal)
+        curve.idealPower.assign(rows.size(), kNaN);
     tbb::parallel_for(
         tbb::blocked_range<std::size_t>(0, rows.size(), 4096),
         [&](const tbb::blocked_range<std::size_t>& range) {
@@ -200,60 +202,34 @@ PowerOverFrequency EvaluateOverFrequency(double e, const std::vector<FrequencyAn
                 const ExactOptimum optimum = ComputeExactOptimum(TwoPort{e, row.conversion.z});
                 if (optimum.verdict == OptimumVerdict::Bounded)
                     curve.maxPower[i] = optimum.maxPower;
-                try {
-                    const double p = LoadPowerWithParts(state, parts, row.frequencyHz);
-                    if (std::isfinite(p))
-                        curve.power[i] = p;
-                } catch (const ArithmeticFault&) {
-                    // No power at this frequency: a break in the curve.
-                }
+                fill(curve, state, i, row.frequencyHz);
             }
         });
     return curve;
+}
+
+} // namespace
+
+PowerOverFrequency EvaluateOverFrequency(double e, const std::vector<FrequencyAnalysis>& rows,
+                                         const PartSet& parts)
+{
+    return overFrequency(
+        e, rows, false,
+        [&](PowerOverFrequency& curve, CircuitState& state, std::size_t i, double hz) {
+            curve.power[i] = powerOrNaN([&] { return LoadPowerWithParts(state, parts, hz); });
+        });
 }
 
 PowerOverFrequency EvaluateOverFrequency(double e, const std::vector<FrequencyAnalysis>& rows,
                                          const PartNetwork& parts)
 {
     const bool lossy = !IsLossless(parts);
-    PartNetwork ideal = parts;
-    ideal.generator.resistance = 0.0;
-    for (LadderElement& element : ideal.ladder)
-        element.resistance = 0.0;
-    PowerOverFrequency curve;
-    curve.frequencyHz.resize(rows.size());
-    curve.power.assign(rows.size(), kNaN);
-    curve.maxPower.assign(rows.size(), kNaN);
-    if (lossy)
-        curve.idealPower.assign(rows.size(), kNaN);
-    // The power at f', NaN after a fault.
-    const auto powerOf = [](CircuitState& state, const PartNetwork& network, double hz) {
-        try {
-            const double p = LoadPowerInR0(state, network, hz);
-            return std::isfinite(p) ? p : kNaN;
-        } catch (const ArithmeticFault&) {
-            return kNaN;
-        }
-    };
-    tbb::parallel_for(
-        tbb::blocked_range<std::size_t>(0, rows.size(), 4096),
-        [&](const tbb::blocked_range<std::size_t>& range) {
-            // The analysis's record, for the powers alone.
-            CircuitState state;
-            state.E = e;
-            for (std::size_t i = range.begin(); i != range.end(); ++i) {
-                const FrequencyAnalysis& row = rows[i];
-                curve.frequencyHz[i] = row.frequencyHz;
-                if (row.conversion.verdict != ZVerdict::Available)
-                    continue;
-                SetTwoPortZ(state, row.conversion.z);
-                const ExactOptimum optimum = ComputeExactOptimum(TwoPort{e, row.conversion.z});
-                if (optimum.verdict == OptimumVerdict::Bounded)
-                    curve.maxPower[i] = optimum.maxPower;
-                curve.power[i] = powerOf(state, parts, row.frequencyHz);
-                if (lossy)
-                    curve.idealPower[i] = powerOf(state, ideal, row.frequencyHz);
-            }
+    const PartNetwork ideal = WithoutLosses(parts);
+    return overFrequency(
+        e, rows, lossy,
+        [&](PowerOverFrequency& curve, CircuitState& state, std::size_t i, double hz) {
+            curve.power[i] = powerOrNaN([&] { return LoadPowerInR0(state, parts, hz); });
+            if (lossy)
+                curve.idealPower[i] = powerOrNaN([&] { return LoadPowerInR0(state, ideal, hz); });
         });
-    return curve;
 }

@@ -3,21 +3,17 @@
 
 FieldReading ReadGeneratorResistance(const QString& text)
 {
-    const QString trimmed = text.trimmed();
-    if (trimmed.isEmpty())
-        return {};
-    const std::optional<double> value = ReadPlainNumber(trimmed);
-    if (!value)
-        return {std::nullopt,
-                QStringLiteral("Rg «%1» non è valida. Scrivi un numero di ohm con il punto come "
-                               "separatore decimale, anche in forma esponenziale: 50, 75, 1.2E3; "
-                               "lascia vuoto per il generatore puramente reattivo.")
-                    .arg(trimmed)};
-    if (!(*value > 0.0))
-        return {std::nullopt,
-                QStringLiteral("Rg deve essere maggiore di zero; lascia vuoto per il generatore "
-                               "puramente reattivo.")};
-    return {value, {}};
+    return ReadPositiveField(
+        text, QString(),
+        [](const QString& trimmed) {
+            return QStringLiteral("Rg «%1» non è valida. Scrivi un numero di ohm con il punto "
+                                  "come separatore decimale, anche in forma esponenziale: 50, "
+                                  "75, 1.2E3; lascia vuoto per il generatore puramente "
+                                  "reattivo.")
+                .arg(trimmed);
+        },
+        QStringLiteral("Rg deve essere maggiore di zero; lascia vuoto per il generatore "
+                       "puramente reattivo."));
 }
 
 QString GeneratorResistanceDescription()

@@ -3,6 +3,7 @@
 
 #include "AmplifierPanel.h"
 #include "AmplifierTexts.h"
+#include "DialogControls.h"
 #include "FrequencyFormat.h"
 #include "GeneratorResistance.h"
 #include "MatchingFormat.h"
@@ -46,35 +47,9 @@ namespace {
 // What a taller table leaves the plot and the chart beyond their least.
 constexpr int kViewsRoom = 160;
 
-QLabel* newLabel(const char* name, const QString& text, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(QString::fromLatin1(name));
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
-
-// A value beside its caption, which labels it for a screen reader: reached
-// by Tab after it, and selectable by mouse or keys, so it can be copied.
-QLabel* newValue(const char* name, QLabel* caption, QWidget* parent)
-{
-    QLabel* label = newLabel(name, QString(), parent);
-    label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    label->setFocusPolicy(Qt::StrongFocus);
-    caption->setBuddy(label);
-    return label;
-}
-
 const QString kReactiveHeading =
     QStringLiteral("L'ottimo con i componenti: Ze = jX* in serie al generatore, e una rete a L "
                    "senza perdite che fa vedere ZL alla porta 2 a partire dal carico R0.");
-
-QString partText(const Part& part, int digits)
-{
-    if (!IsRealizable(part))
-        return QStringLiteral("non realizzabile");
-    return FormatSi(part.value, PartUnit(part.kind), digits);
-}
 
 } // namespace
 
@@ -87,30 +62,24 @@ MatchingDialog::MatchingDialog(const TwoPort& twoPort, std::optional<MatchingSou
     setWindowTitle(QStringLiteral("Rete di adattamento"));
     setMinimumSize(760, 560);
 
-    m_heading = newLabel("MatchingHeading", kReactiveHeading, this);
+    m_heading = NewLabel("MatchingHeading", kReactiveHeading, this);
     m_heading->setWordWrap(true);
     // Where the z come from, at the frequency the parts are for.
-    m_sourceLine = newLabel("MatchingSource", QString(), this);
+    m_sourceLine = NewLabel("MatchingSource", QString(), this);
     m_sourceLine->setWordWrap(true);
 
     // The inputs: each field named by its label, for a screen reader too,
     // and each label made before its field, so that it comes first to one.
-    auto* frequencyLabel = newLabel("MatchingFrequencyLabel", QStringLiteral("Frequenza"), this);
-    m_frequency = new QLineEdit(this);
-    m_frequency->setObjectName(QStringLiteral("MatchingFrequency"));
-    m_frequency->setAccessibleName(QStringLiteral("Frequenza"));
-    m_frequency->setPlaceholderText(QStringLiteral("1.5GHz"));
-    auto* r0Label = newLabel("MatchingR0Label", QStringLiteral("R0 [Ω]"), this);
-    m_r0 = new QLineEdit(this);
-    m_r0->setObjectName(QStringLiteral("MatchingR0"));
-    m_r0->setAccessibleName(QStringLiteral("R0 [Ω]"));
+    auto* frequencyLabel = NewLabel("MatchingFrequencyLabel", QStringLiteral("Frequenza"), this);
+    m_frequency =
+        NewField("MatchingFrequency", QStringLiteral("Frequenza"), QStringLiteral("1.5GHz"), this);
+    auto* r0Label = NewLabel("MatchingR0Label", QStringLiteral("R0 [Ω]"), this);
+    m_r0 = NewField("MatchingR0", QStringLiteral("R0 [Ω]"), QString(), this);
     // Empty: the search's purely reactive generator; set: a real one.
-    auto* rgLabel = newLabel("MatchingRgLabel", QStringLiteral("Rg [Ω]"), this);
-    m_rg = new QLineEdit(this);
-    m_rg->setObjectName(QStringLiteral("MatchingRg"));
-    m_rg->setAccessibleName(QStringLiteral("Rg [Ω]"));
+    auto* rgLabel = NewLabel("MatchingRgLabel", QStringLiteral("Rg [Ω]"), this);
+    m_rg = NewField("MatchingRg", QStringLiteral("Rg [Ω]"), QString(), this);
     m_rg->setAccessibleDescription(GeneratorResistanceDescription());
-    auto* seriesLabel = newLabel("MatchingSeriesLabel", QStringLiteral("Valori"), this);
+    auto* seriesLabel = NewLabel("MatchingSeriesLabel", QStringLiteral("Valori"), this);
     m_series = new NamedComboBox(this);
     m_series->setObjectName(QStringLiteral("MatchingSeries"));
     m_series->setAccessibleName(QStringLiteral("Valori"));
@@ -137,7 +106,7 @@ MatchingDialog::MatchingDialog(const TwoPort& twoPort, std::optional<MatchingSou
     // Parts as they are bought, on a row of their own.
     m_partsInputs = new PartsInputs(this);
 
-    m_message = newLabel("MatchingMessage", QString(), this);
+    m_message = NewLabel("MatchingMessage", QString(), this);
     m_message->setWordWrap(true);
     QPalette alert = m_message->palette();
     alert.setColor(QPalette::WindowText, QColor(170, 0, 0));
@@ -153,8 +122,8 @@ MatchingDialog::MatchingDialog(const TwoPort& twoPort, std::optional<MatchingSou
                                       "OptimumRollettK", "GeneratorElement"};
     int row = 0;
     for (const auto& [caption, value] : rows) {
-        QLabel* captionLabel = newLabel("", QString::fromUtf8(caption), this);
-        *value = newValue(valueNames[row], captionLabel, this);
+        QLabel* captionLabel = NewLabel("", QString::fromUtf8(caption), this);
+        *value = NewValue(valueNames[row], captionLabel, this);
         values->addWidget(captionLabel, row, 0);
         values->addWidget(*value, row, 1);
         m_reactiveView << captionLabel << *value;
@@ -163,20 +132,9 @@ MatchingDialog::MatchingDialog(const TwoPort& twoPort, std::optional<MatchingSou
     values->setColumnStretch(1, 1);
 
     m_model = new MatchingTableModel(this);
-    m_table = new QTableView(this);
-    m_table->setObjectName(QStringLiteral("NetworkTable"));
-    m_table->setAccessibleName(QStringLiteral("Reti di adattamento del carico"));
-    m_table->setModel(m_model);
-    m_table->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_table->setTabKeyNavigation(false);
-    m_table->setWordWrap(false);
-    m_table->setCornerButtonEnabled(false);
-    m_table->verticalHeader()->hide();
-    m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    m_table =
+        NewTable("NetworkTable", QStringLiteral("Reti di adattamento del carico"), m_model, this);
     m_table->horizontalHeader()->setStretchLastSection(true);
-    m_table->horizontalHeader()->setHighlightSections(false);
     // Four networks at most: room for them and the header, no more.
     const int rowHeight = m_table->fontMetrics().height() + 8;
     m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -215,11 +173,11 @@ MatchingDialog::MatchingDialog(const TwoPort& twoPort, std::optional<MatchingSou
     m_panel->setCharts(m_smith, m_sourceSmith);
     auto* smithPage = new QWidget(m_views);
     // Two charts on one reference look alike: each says which side it is.
-    m_loadChartCaption = newLabel(
+    m_loadChartCaption = NewLabel(
         "LoadChartCaption",
         QStringLiteral("Carico: la rete da R0 a ZL, la stabilità del carico e il guadagno"),
         smithPage);
-    m_sourceChartCaption = newLabel(
+    m_sourceChartCaption = NewLabel(
         "SourceChartCaption",
         QStringLiteral("Ingresso: la rete da Rg a ZS e la stabilità della sorgente"), smithPage);
     auto* charts = new QGridLayout(smithPage);
@@ -438,13 +396,14 @@ void MatchingDialog::recompute()
     QString generatorText = GeneratorPartName(generator.kind);
     QString generatorExact;
     if (generator.kind != PartKind::None) {
-        generatorText += QStringLiteral(": ") + partText(generator, 4);
+        generatorText += QStringLiteral(": ") + PartValueText(generator, 4);
         if (IsRealizable(generator))
             generatorExact = ExactFigure(generator.value, PartUnit(generator.kind));
         if (evaluation.series && IsRealizable(generator)) {
-            generatorText += QStringLiteral(" (%1: %2)")
-                                 .arg(valuesName(), partText(evaluation.roundedGenerator,
-                                                             SeriesDigits(*evaluation.series)));
+            generatorText +=
+                QStringLiteral(" (%1: %2)")
+                    .arg(valuesName(), PartValueText(evaluation.roundedGenerator,
+                                                     SeriesDigits(*evaluation.series)));
             if (IsRealizable(evaluation.roundedGenerator))
                 generatorExact +=
                     QStringLiteral("; %1: %2")
@@ -520,10 +479,7 @@ void MatchingDialog::fitTableHeight()
 
 std::optional<std::size_t> MatchingDialog::selectedNetwork() const
 {
-    const QModelIndexList selected = m_table->selectionModel()->selectedRows();
-    if (selected.isEmpty())
-        return std::nullopt;
-    return static_cast<std::size_t>(selected.front().row());
+    return SelectedRow(m_table);
 }
 
 std::optional<PartSet> MatchingDialog::selectedParts() const

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "MatchingFormat.h"
 
+#include "NumberFormat.h"
+
 QString SeriesPartName(PartKind kind)
 {
     switch (kind) {
@@ -43,4 +45,17 @@ std::string_view PartUnit(PartKind kind)
         break;
     }
     return {};
+}
+
+QString PartValueText(const Part& part, int digits, bool marked)
+{
+    if (!IsRealizable(part))
+        return QStringLiteral("non realizzabile");
+    return FormatSi(part.value, PartUnit(part.kind), digits) +
+           (marked ? QStringLiteral("*") : QString());
+}
+
+QString ToleranceText(double tolerance)
+{
+    return QStringLiteral("±%1 %").arg(FormatPlain(tolerance * 100.0));
 }

@@ -19,3 +19,11 @@ QString ShuntPartName(PartKind kind);
 QString GeneratorPartName(PartKind kind);
 // "H" or "F"; empty for none.
 std::string_view PartUnit(PartKind kind);
+
+// A part's value, "10 nH", digits as FormatSi takes them, ending in "*"
+// where marked (a preferred value that is not the nearest); "non
+// realizzabile" for a part that cannot be built.
+QString PartValueText(const Part& part, int digits, bool marked = false);
+
+// A series' tolerance: "±5 %".
+QString ToleranceText(double tolerance);

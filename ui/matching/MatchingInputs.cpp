@@ -47,21 +47,32 @@ std::optional<double> ReadPlainNumber(const QString& trimmed)
     return value;
 }
 
-FieldReading ReadLoadResistance(const QString& text)
+FieldReading ReadPositiveField(const QString& text, const QString& empty,
+                               const std::function<QString(const QString&)>& unreadable,
+                               const QString& notPositive)
 {
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty())
-        return {std::nullopt,
-                QStringLiteral("Scrivi la resistenza di carico R0 in ohm, ad es. 50.")};
+        return {std::nullopt, empty};
     const std::optional<double> value = ReadPlainNumber(trimmed);
     if (!value)
-        return {std::nullopt,
-                QStringLiteral("R0 «%1» non è valida. Scrivi un numero di ohm con il punto come "
-                               "separatore decimale, anche in forma esponenziale: 50, 75, 1.2E3.")
-                    .arg(trimmed)};
+        return {std::nullopt, unreadable(trimmed)};
     if (!(*value > 0.0))
-        return {std::nullopt, QStringLiteral("R0 deve essere maggiore di zero.")};
+        return {std::nullopt, notPositive};
     return {value, {}};
+}
+
+FieldReading ReadLoadResistance(const QString& text)
+{
+    return ReadPositiveField(
+        text, QStringLiteral("Scrivi la resistenza di carico R0 in ohm, ad es. 50."),
+        [](const QString& trimmed) {
+            return QStringLiteral("R0 «%1» non è valida. Scrivi un numero di ohm con il punto "
+                                  "come separatore decimale, anche in forma esponenziale: 50, "
+                                  "75, 1.2E3.")
+                .arg(trimmed);
+        },
+        QStringLiteral("R0 deve essere maggiore di zero."));
 }
 
 QString DesignFrequencyText(double hz)
@@ -128,21 +139,16 @@ namespace {
 FieldReading readOptionalQ(const QString& text, const QString& name, const QString& example,
                            const QString& whenEmpty)
 {
-    const QString trimmed = text.trimmed();
-    if (trimmed.isEmpty())
-        return {};
-    const std::optional<double> value = ReadPlainNumber(trimmed);
-    if (!value)
-        return {std::nullopt,
-                QStringLiteral("%1 «%2» non è valido. Scrivi un numero maggiore di zero con il "
-                               "punto come separatore decimale, anche in forma esponenziale (ad "
-                               "es. %3), o lascia vuoto per %4.")
-                    .arg(name, trimmed, example, whenEmpty)};
-    if (!(*value > 0.0))
-        return {std::nullopt,
-                QStringLiteral("%1 deve essere maggiore di zero; lascia vuoto per %2.")
-                    .arg(name, whenEmpty)};
-    return {value, {}};
+    return ReadPositiveField(
+        text, QString(),
+        [&](const QString& trimmed) {
+            return QStringLiteral("%1 «%2» non è valido. Scrivi un numero maggiore di zero con "
+                                  "il punto come separatore decimale, anche in forma "
+                                  "esponenziale (ad es. %3), o lascia vuoto per %4.")
+                .arg(name, trimmed, example, whenEmpty);
+        },
+        QStringLiteral("%1 deve essere maggiore di zero; lascia vuoto per %2.")
+            .arg(name, whenEmpty));
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 struct MatchingSource;
@@ -28,6 +29,14 @@ FieldReading ReadLoadResistance(const QString& text);
 // The number a trimmed field holds, as R0, Rg and the Q read it: the whole
 // text, "." as the point, an optional exponent, finite; none otherwise.
 std::optional<double> ReadPlainNumber(const QString& trimmed);
+
+// A field that holds a positive number as ReadPlainNumber reads it, blanks
+// round it aside: empty is the problem of an empty field (none where an
+// empty field is no mistake), unreadable the message for a text that is no
+// number, given that text, and notPositive the one for zero or less.
+FieldReading ReadPositiveField(const QString& text, const QString& empty,
+                               const std::function<QString(const QString&)>& unreadable,
+                               const QString& notPositive);
 
 // The text "Frequenza" starts with for a file's frequency: one that reads
 // back to the same double, in the largest unit that keeps it short.

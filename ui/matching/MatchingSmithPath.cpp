@@ -19,14 +19,26 @@ constexpr QRgb kLoadColour = qRgb(200, 0, 0);
 constexpr QRgb kOutputColour = qRgb(230, 120, 0);
 constexpr QRgb kRoundedColour = qRgb(140, 0, 160);
 
-SmithPoint point(const QString& name, QRgb colour, Complex z, double hz,
-                 SmithMarker marker = SmithMarker::Dot)
+} // namespace
+
+SmithPoint ImpedancePoint(const QString& name, QRgb colour, Complex z, double frequencyHz,
+                          SmithMarker marker)
 {
-    return {name, QColor(colour), SmithValues::Impedance, z, SmithParameter::FrequencyHz,
-            hz,   marker};
+    return {name,        QColor(colour), SmithValues::Impedance, z, SmithParameter::FrequencyHz,
+            frequencyHz, marker};
 }
 
-} // namespace
+std::vector<SmithPathArc> NamedLadderArcs(const PartNetwork& parts, double frequencyHz)
+{
+    std::vector<SmithPathArc> named;
+    for (const LadderArc& arc : LadderArcs(parts, frequencyHz, parts.r0)) {
+        const LadderElement& e = parts.ladder[arc.element];
+        const bool series = e.placement == Placement::Series;
+        named.push_back({series ? SeriesPartName(e.part.kind) : ShuntPartName(e.part.kind),
+                         QColor(series ? kSeriesColour : kShuntColour), arc.arc});
+    }
+    return named;
+}
 
 MatchingSmithPath SmithPathOf(const MatchingDesign& design, const PartSet& parts,
                               const QString& valuesName, bool rounded)
@@ -40,17 +52,10 @@ MatchingSmithPath SmithPathOf(const MatchingDesign& design, const PartNetwork& p
 {
     MatchingSmithPath path;
     const double f = design.frequencyHz;
-    const double r0 = parts.r0;
-    const std::vector<LadderArc> arcs = LadderArcs(parts, f, r0);
-    for (const LadderArc& arc : arcs) {
-        const LadderElement& e = parts.ladder[arc.element];
-        const bool series = e.placement == Placement::Series;
-        path.arcs.push_back({series ? SeriesPartName(e.part.kind) : ShuntPartName(e.part.kind),
-                             QColor(series ? kSeriesColour : kShuntColour), arc.arc});
-    }
+    path.arcs = NamedLadderArcs(parts, f);
     const std::vector<Complex> nodes = LadderPath(parts, f);
     const std::size_t n = parts.ladder.size();
-    path.points.push_back(point(QStringLiteral("R0"), qRgb(0, 0, 0), nodes.front(), f));
+    path.points.push_back(ImpedancePoint(QStringLiteral("R0"), qRgb(0, 0, 0), nodes.front(), f));
     // From R0 towards port 2: the node after i elements lies between
     // elements n - i and n - i + 1, counted from port 2 as the table does;
     // marked where both have a part.
@@ -63,13 +68,14 @@ MatchingSmithPath SmithPathOf(const MatchingDesign& design, const PartNetwork& p
                                     : QStringLiteral("punto tra il %1° e il %2° elemento")
                                           .arg(towardsPort2 + 1)
                                           .arg(towardsPort2 + 2);
-        path.points.push_back(point(name, qRgb(90, 90, 90), nodes[i], f));
+        path.points.push_back(ImpedancePoint(name, qRgb(90, 90, 90), nodes[i], f));
     }
     const bool ends = !endName.isEmpty();
-    path.points.push_back(point(QStringLiteral("Zout"), kOutputColour, design.outputImpedance, f));
-    path.points.push_back(point(QStringLiteral("ZL"), kLoadColour, design.load, f,
-                                ends ? SmithMarker::Ring : SmithMarker::Dot));
+    path.points.push_back(
+        ImpedancePoint(QStringLiteral("Zout"), kOutputColour, design.outputImpedance, f));
+    path.points.push_back(ImpedancePoint(QStringLiteral("ZL"), kLoadColour, design.load, f,
+                                         ends ? SmithMarker::Ring : SmithMarker::Dot));
     if (ends)
-        path.points.push_back(point(endName, kRoundedColour, nodes.back(), f));
+        path.points.push_back(ImpedancePoint(endName, kRoundedColour, nodes.back(), f));
     return path;
 }

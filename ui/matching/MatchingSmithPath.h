@@ -7,6 +7,7 @@
 
 #include <QString>
 
+#include <complex>
 #include <vector>
 
 // What the parts dialog's Smith chart shows of a network: its path from
@@ -33,3 +34,11 @@ MatchingSmithPath SmithPathOf(const MatchingDesign& design, const PartSet& parts
 // ring.
 MatchingSmithPath SmithPathOf(const MatchingDesign& design, const PartNetwork& parts,
                               const QString& endName);
+
+// A ladder's arcs at f on the chart of its own R0 (LadderArcs), each named
+// by its part and drawn in the colour of a series or a shunt element.
+std::vector<SmithPathArc> NamedLadderArcs(const PartNetwork& parts, double frequencyHz);
+
+// A point of the dialog's charts: an impedance at f.
+SmithPoint ImpedancePoint(const QString& name, QRgb colour, std::complex<double> z,
+                          double frequencyHz, SmithMarker marker = SmithMarker::Dot);

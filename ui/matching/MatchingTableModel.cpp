@@ -10,12 +10,6 @@
 
 namespace {
 
-QString percent(double tolerance)
-{
-    QString value = FormatPlain(tolerance * 100.0);
-    return QStringLiteral("±%1 %").arg(value);
-}
-
 const QString kNotWorkedOut = QStringLiteral("non calcolabile");
 
 // "1,234 mW (−0,3 dB)", the ratio to Pmax where there is one.
@@ -69,10 +63,7 @@ QString ElementText(const OrderedPart& element, int digits)
         return QStringLiteral("nessuno");
     const QString name =
         element.series ? SeriesPartName(element.part.kind) : ShuntPartName(element.part.kind);
-    if (!IsRealizable(element.part))
-        return name + QStringLiteral(": non realizzabile");
-    return name + QStringLiteral(": ") +
-           FormatSi(element.part.value, PartUnit(element.part.kind), digits);
+    return name + QStringLiteral(": ") + PartValueText(element.part, digits);
 }
 
 QString ElementExact(const OrderedPart& element)
@@ -80,6 +71,29 @@ QString ElementExact(const OrderedPart& element)
     if (element.part.kind == PartKind::None || !IsRealizable(element.part))
         return {};
     return ExactFigure(element.part.value, PartUnit(element.part.kind));
+}
+
+QString ElementCellText(const OrderedPart& exact, const std::optional<Part>& rounded,
+                        std::optional<PreferredSeries> series)
+{
+    QString text = ElementText(exact, 4);
+    if (series && rounded && exact.part.kind != PartKind::None && IsRealizable(exact.part)) {
+        text += QStringLiteral(" → ");
+        text += PartValueText(*rounded, SeriesDigits(*series));
+    }
+    return text;
+}
+
+QString ElementCellExact(const OrderedPart& exact, const std::optional<Part>& rounded,
+                         std::optional<PreferredSeries> series)
+{
+    QString figure = ElementExact(exact);
+    if (series && rounded && !figure.isEmpty()) {
+        const QString roundedFigure = ElementExact({*rounded, exact.series});
+        if (!roundedFigure.isEmpty())
+            figure += QStringLiteral("; %1: %2").arg(SeriesName(series), roundedFigure);
+    }
+    return figure;
 }
 
 OrderedPart OrderedPartOf(const LadderElement& element)
@@ -183,15 +197,20 @@ OrderedPart elementOf(const PartNetwork& network, std::size_t k)
     return {};
 }
 
+// The nearest value of a row's element k, where the row has a choice.
+std::optional<Part> roundedOf(const NetworkEvaluation& row, std::size_t k)
+{
+    if (!row.choice)
+        return std::nullopt;
+    return elementOf(row.choice->nearest.parts, k).part;
+}
+
 // The best set's parts, the generator's first, each marked with "*" where
 // it is not the nearest value: "Ze 6,2 nH*; 1,2 pF; 12 nH*".
 QString bestValuesText(const PreferredChoice& choice, int digits)
 {
     const auto value = [&](const Part& part, bool differs) {
-        if (!IsRealizable(part))
-            return QStringLiteral("non realizzabile");
-        return FormatSi(part.value, PartUnit(part.kind), digits) +
-               (differs ? QStringLiteral("*") : QString());
+        return PartValueText(part, digits, differs);
     };
     QStringList parts;
     const Part& generator = choice.best.parts.generator.part;
@@ -241,19 +260,8 @@ QString MatchingTableModel::text(const NetworkEvaluation& row, Column column) co
 {
     const double pmax = m_evaluation.design.optimum.maxPower;
     const std::optional<PreferredSeries>& series = m_evaluation.series;
-    // "induttore in parallelo: 10,29 nH", and with a series "→ 10 nH".
     const auto element = [&](std::size_t k) {
-        const OrderedPart exact = elementOf(row.exactParts, k);
-        QString text = ElementText(exact, 4);
-        if (series && row.choice && exact.part.kind != PartKind::None && IsRealizable(exact.part)) {
-            const OrderedPart rounded = elementOf(row.choice->nearest.parts, k);
-            text += QStringLiteral(" → ");
-            text += IsRealizable(rounded.part)
-                        ? FormatSi(rounded.part.value, PartUnit(rounded.part.kind),
-                                   SeriesDigits(*series))
-                        : QStringLiteral("non realizzabile");
-        }
-        return text;
+        return ElementCellText(elementOf(row.exactParts, k), roundedOf(row, k), series);
     };
     switch (column) {
     case Orientation:
@@ -299,14 +307,8 @@ QString MatchingTableModel::exact(const NetworkEvaluation& row, Column column) c
 {
     const double pmax = m_evaluation.design.optimum.maxPower;
     const auto element = [&](std::size_t k) {
-        QString figure = ElementExact(elementOf(row.exactParts, k));
-        if (m_evaluation.series && row.choice && !figure.isEmpty()) {
-            const QString roundedFigure = ElementExact(elementOf(row.choice->nearest.parts, k));
-            if (!roundedFigure.isEmpty())
-                figure +=
-                    QStringLiteral("; %1: %2").arg(SeriesName(m_evaluation.series), roundedFigure);
-        }
-        return figure;
+        return ElementCellExact(elementOf(row.exactParts, k), roundedOf(row, k),
+                                m_evaluation.series);
     };
     // "3.2e-05 W; -0.31 dB", a power with its ratio to Pmax in dB.
     const auto powerFigure = [&](const std::optional<double>& power) {
@@ -395,7 +397,7 @@ QString MatchingTableModel::header(Column column) const
         return QStringLiteral("P / Pmax");
     case WorstPower:
         return m_evaluation.series ? QStringLiteral("P peggiore (%1)")
-                                         .arg(percent(SeriesTolerance(*m_evaluation.series)))
+                                         .arg(ToleranceText(SeriesTolerance(*m_evaluation.series)))
                                    : QString();
     case Loss:
         return QStringLiteral("Perdite [dB]");
@@ -433,7 +435,7 @@ QVariant MatchingTableModel::headerData(int section, Qt::Orientation orientation
         return m_evaluation.series
                    ? QStringLiteral("La potenza più bassa con i valori migliori ai limiti delle "
                                     "tolleranze (%1)")
-                         .arg(percent(SeriesTolerance(*m_evaluation.series)))
+                         .arg(ToleranceText(SeriesTolerance(*m_evaluation.series)))
                    : QVariant();
     case Band:
         return QStringLiteral("Dove la potenza resta entro 1 dB dal suo valore a f, con i "

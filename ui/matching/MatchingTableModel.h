@@ -90,6 +90,15 @@ QString ElementText(const OrderedPart& element, int digits);
 // The exact figure of an element: "6.944e-12 F"; empty for none.
 QString ElementExact(const OrderedPart& element);
 
+// An element's cell: ElementText at 4 digits and, with a series and a
+// rounded value, that value after it ("induttore in parallelo: 10,29 nH →
+// 10 nH"); its exact figure with the rounded one after it ("1.029e-08 H;
+// E24: 1e-08 H").
+QString ElementCellText(const OrderedPart& exact, const std::optional<Part>& rounded,
+                        std::optional<PreferredSeries> series);
+QString ElementCellExact(const OrderedPart& exact, const std::optional<Part>& rounded,
+                         std::optional<PreferredSeries> series);
+
 // A ladder's element as an OrderedPart.
 OrderedPart OrderedPartOf(const LadderElement& element);
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "PartsInputs.h"
 
+#include "DialogControls.h"
 #include "MatchingInputs.h"
 #include "NamedComboBox.h"
 #include "NumberFormat.h"
@@ -28,36 +29,18 @@ const QString kNetworkQPurpose =
     QStringLiteral("Il Q nodale delle reti a Pi e a T da elencare dopo quelle a L; vuoto: solo "
                    "reti a L.");
 
-QLabel* newLabel(const char* name, const QString& text, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(QString::fromLatin1(name));
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
-
-QLineEdit* newField(const char* name, const QString& label, const QString& placeholder,
-                    QWidget* parent)
-{
-    auto* field = new QLineEdit(parent);
-    field->setObjectName(QString::fromLatin1(name));
-    field->setAccessibleName(label);
-    field->setPlaceholderText(placeholder);
-    return field;
-}
-
 } // namespace
 
 PartsInputs::PartsInputs(QWidget* dialog) : QObject(dialog)
 {
     // Each label made before its field, so that it comes first to a screen reader.
-    auto* inductorLabel = newLabel("MatchingInductorQLabel", kInductorQ, dialog);
-    m_inductorQ = newField("MatchingInductorQ", kInductorQ, QStringLiteral("40"), dialog);
-    auto* capacitorLabel = newLabel("MatchingCapacitorQLabel", kCapacitorQ, dialog);
-    m_capacitorQ = newField("MatchingCapacitorQ", kCapacitorQ, QStringLiteral("200"), dialog);
-    auto* networkLabel = newLabel("MatchingNetworkQLabel", kNetworkQ, dialog);
-    m_networkQ = newField("MatchingNetworkQ", kNetworkQ, QString(), dialog);
-    auto* choiceLabel = newLabel("MatchingChoiceLabel", QStringLiteral("Valori scelti"), dialog);
+    auto* inductorLabel = NewLabel("MatchingInductorQLabel", kInductorQ, dialog);
+    m_inductorQ = NewField("MatchingInductorQ", kInductorQ, QStringLiteral("40"), dialog);
+    auto* capacitorLabel = NewLabel("MatchingCapacitorQLabel", kCapacitorQ, dialog);
+    m_capacitorQ = NewField("MatchingCapacitorQ", kCapacitorQ, QStringLiteral("200"), dialog);
+    auto* networkLabel = NewLabel("MatchingNetworkQLabel", kNetworkQ, dialog);
+    m_networkQ = NewField("MatchingNetworkQ", kNetworkQ, QString(), dialog);
+    auto* choiceLabel = NewLabel("MatchingChoiceLabel", QStringLiteral("Valori scelti"), dialog);
     m_choice = new NamedComboBox(dialog);
     m_choice->setObjectName(QStringLiteral("MatchingChoice"));
     m_choice->setAccessibleName(QStringLiteral("Valori scelti"));

@@ -11,16 +11,6 @@
 
 namespace {
 
-// The chosen set's value of a part, marked where it is not the nearest:
-// "6,2 nH*".
-QString chosenValue(const Part& part, bool marked, int digits)
-{
-    if (!IsRealizable(part))
-        return QStringLiteral("non realizzabile");
-    return FormatSi(part.value, PartUnit(part.kind), digits) +
-           (marked ? QStringLiteral("*") : QString());
-}
-
 // ", in serie a 1,885 Ω" for a part with a loss.
 QString resistanceText(const LadderElement& element)
 {
@@ -32,6 +22,23 @@ QString resistanceText(const LadderElement& element)
 bool marks(const DesignEvaluation& evaluation)
 {
     return evaluation.series && evaluation.bestValues;
+}
+
+// After a part's exact value: with a series the chosen value and its loss,
+// marked where it is not the nearest (" (E24: 6,2 nH*, in serie a 1,885 Ω)");
+// without one, the loss alone (" (in serie a 1,885 Ω)").
+QString chosenText(const DesignEvaluation& evaluation, const LadderElement& chosen, bool differs,
+                   const QString& valuesName)
+{
+    if (evaluation.series)
+        return QStringLiteral(" (%1: %2%3)")
+            .arg(valuesName,
+                 PartValueText(chosen.part, SeriesDigits(*evaluation.series),
+                               marks(evaluation) && differs),
+                 resistanceText(chosen));
+    if (chosen.resistance != 0.0)
+        return QStringLiteral(" (%1)").arg(resistanceText(chosen).mid(2));
+    return {};
 }
 
 QString qualityText(const std::optional<double>& q)
@@ -51,17 +58,8 @@ QString GeneratorText(const DesignEvaluation& evaluation, const NetworkEvaluatio
     if (!IsRealizable(exact))
         return text + QStringLiteral(": non realizzabile");
     text += QStringLiteral(": ") + FormatSi(exact.value, PartUnit(exact.kind), 4);
-    const LadderElement& chosen = ChosenParts(evaluation, row).generator;
-    if (evaluation.series) {
-        const bool marked = marks(evaluation) && row.choice && row.choice->generatorDiffers;
-        text +=
-            QStringLiteral(" (%1: %2%3)")
-                .arg(valuesName, chosenValue(chosen.part, marked, SeriesDigits(*evaluation.series)),
-                     resistanceText(chosen));
-    } else if (chosen.resistance != 0.0) {
-        text += QStringLiteral(" (%1)").arg(resistanceText(chosen).mid(2));
-    }
-    return text;
+    return text + chosenText(evaluation, ChosenParts(evaluation, row).generator,
+                             row.choice && row.choice->generatorDiffers, valuesName);
 }
 
 QString PartsListText(const DesignEvaluation& evaluation, const NetworkEvaluation& row,
@@ -89,20 +87,10 @@ QString PartsListText(const DesignEvaluation& evaluation, const NetworkEvaluatio
         const OrderedPart exact = OrderedPartOf(row.exactParts.ladder[k]);
         if (exact.part.kind == PartKind::None)
             continue;
-        const LadderElement& part = chosen.ladder[k];
-        QString line = QStringLiteral("  %1. %2").arg(number++).arg(ElementText(exact, 4));
-        if (evaluation.series) {
-            const bool marked = marks(evaluation) && row.choice &&
-                                k < row.choice->elementDiffers.size() &&
-                                row.choice->elementDiffers[k];
-            line += QStringLiteral(" (%1: %2%3)")
-                        .arg(valuesName,
-                             chosenValue(part.part, marked, SeriesDigits(*evaluation.series)),
-                             resistanceText(part));
-        } else if (part.resistance != 0.0) {
-            line += QStringLiteral(" (%1)").arg(resistanceText(part).mid(2));
-        }
-        lines << line;
+        const bool differs =
+            row.choice && k < row.choice->elementDiffers.size() && row.choice->elementDiffers[k];
+        lines << QStringLiteral("  %1. %2").arg(number++).arg(ElementText(exact, 4)) +
+                     chosenText(evaluation, chosen.ladder[k], differs, valuesName);
     }
     lines << QStringLiteral("  R0 = %1").arg(FormatSi(design.r0, "Ω"));
 

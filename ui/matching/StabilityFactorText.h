@@ -3,9 +3,10 @@
 
 #include <QString>
 
-// K as the parts dialog shows it: FormatPlainApartFrom(k, 1), so that a K
-// that is not 1 never reads as 1 ("1,000001"), "∞" and "−∞" where it is
-// infinite, "—" where it is undefined (NaN).
+// K as the parts dialog shows it, and any factor that is 1 at the edge of
+// stability (μ, |Δ|): FormatPlainApartFrom(k, 1), so that a K that is not 1
+// never reads as 1 ("1,000001"), "∞" and "−∞" where it is infinite, "—"
+// where it is undefined (NaN).
 QString StabilityFactorText(double k);
 
 // What a screen reader and the tooltip give for it: the exact figure with
