@@ -13,6 +13,11 @@ using Complex = std::complex<double>;
 
 constexpr double kEpsilon = std::numeric_limits<double>::epsilon();
 
+// A circle larger than this is given as its straight line: within the
+// largest view, |Γ| <= 3, the two part by less than 9 / (2 R) = 5e-6, while
+// the circle's own centre and radius would cancel to about R * 1e-16 there.
+constexpr double kLargestRadius = 1e6;
+
 GammaBoundary circle(Complex centre, double radius)
 {
     GammaBoundary b;
@@ -54,15 +59,16 @@ StabilityCircle stabilityCircle(Complex own, Complex other, Complex feedback)
     const double constant = 1.0 - std::norm(other);
 
     StabilityCircle result;
-    if (std::fabs(a) > 4.0 * kEpsilon * (ownSquared + deltaSquared)) {
+    if (std::fabs(a) > 4.0 * kEpsilon * (ownSquared + deltaSquared) &&
+        std::abs(feedback) <= kLargestRadius * std::fabs(a)) {
         result.boundary = circle(std::conj(c) / a, std::abs(feedback) / std::fabs(a));
         if (result.boundary.shape == BoundaryShape::Circle) {
             result.stableSide = a > 0.0 ? StableSide::Outside : StableSide::Inside;
             return result;
         }
     }
-    // a is 0 as far as its rounding tells (or the circle is beyond the
-    // double range, where the line is what any view shows).
+    // a is 0 as far as its rounding tells, or the circle is so large (or
+    // beyond the double range) that the line is what any view shows.
     result.boundary = line(c, constant / 2.0);
     if (result.boundary.shape == BoundaryShape::Line)
         result.stableSide = StableSide::Inside;
@@ -89,8 +95,9 @@ GammaBoundary gainCircle(const SMatrix& s, Complex own, Complex other, double ga
     const Complex c = own - delta * std::conj(other);
     const double alpha = 1.0 + g * (ownSquared - deltaSquared);
 
+    const auto asLine = [&] { return line(c, (g * (1.0 - std::norm(other)) - 1.0) / (2.0 * g)); };
     if (std::fabs(alpha) <= 4.0 * kEpsilon * (1.0 + g * (ownSquared + deltaSquared)))
-        return line(c, (g * (1.0 - std::norm(other)) - 1.0) / (2.0 * g));
+        return asLine();
     const double pg = p * g;
     const double radicand = 1.0 - n * g + pg * pg;
     // A radicand negative by no more than its rounding is the single point
@@ -98,7 +105,10 @@ GammaBoundary gainCircle(const SMatrix& s, Complex own, Complex other, double ga
     const double scale = 1.0 + std::fabs(n * g) + pg * pg;
     if (!(radicand >= -8.0 * kEpsilon * scale))
         return {};
-    return circle(g * std::conj(c) / alpha, std::sqrt(std::max(radicand, 0.0)) / std::fabs(alpha));
+    const double root = std::sqrt(std::max(radicand, 0.0));
+    if (root > kLargestRadius * std::fabs(alpha))
+        return asLine();
+    return circle(g * std::conj(c) / alpha, root / std::fabs(alpha));
 }
 
 } // namespace

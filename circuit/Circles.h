@@ -40,7 +40,9 @@ enum class StableSide : std::uint8_t {
 // a = |S22|² - |Δ|², C2 = S22 - Δ conj(S11): a circle stable outside for
 // a > 0 and inside for a < 0 (the chart's centre is stable when |S11| < 1,
 // so this is the rule that side gives, and it needs no |S11| != 1). With a
-// zero within its rounding the circle is the straight line
+// zero within its rounding, or a radius above 1e6 (which no view can tell
+// from its tangent, and whose centre and radius would cancel to digits of
+// noise there), the circle is the straight line
 // Re(C2 Γ) = (1 - |S11|²) / 2, its normal pointing away from the stable
 // side; with S12 S21 = 0 too there is no boundary. The source side is the
 // same with S11 and S22 exchanged. For S12 S21 = 0 the circle is the point
@@ -60,7 +62,8 @@ bool IsOnStableSide(const StabilityCircle& circle, std::complex<double> gamma);
 // The ΓS with an available gain GA of gainDecibels (source side), or the ΓL
 // with an operating gain GP of gainDecibels (load side). None where no Γ
 // has that gain (a negative radicand, S21 = 0, a gain that is not finite);
-// a Line where 1 + g (|S11|² - |Δ|²) (resp. |S22|²) is 0. Where the two-port
+// a Line where 1 + g (|S11|² - |Δ|²) (resp. |S22|²) is 0, or the radius is
+// above 1e6, as for the stability circles. Where the two-port
 // is potentially unstable, only the part on the stable side is a design.
 GammaBoundary AvailableGainCircle(const SMatrix& s, double gainDecibels);
 GammaBoundary OperatingGainCircle(const SMatrix& s, double gainDecibels);

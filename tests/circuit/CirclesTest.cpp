@@ -129,6 +129,19 @@ TEST(StabilityCircle, with_s22_squared_equal_to_delta_squared_the_load_boundary_
     const StabilityCircle nearLine = LoadStabilityCircle(rounded);
     ASSERT_EQ(nearLine.boundary.shape, BoundaryShape::Line);
     EXPECT_NEAR(nearLine.boundary.offset, 1.0, 1e-15);
+
+    // A circle of radius 5e8 (S22 moved by 1e-9) is its line too: within
+    // the view |Γin| = 1 on it to 1e-6, and the chart's centre stable.
+    SMatrix moved = s;
+    moved[3] = 0.5 + 1e-9;
+    const StabilityCircle huge = LoadStabilityCircle(moved);
+    ASSERT_EQ(huge.boundary.shape, BoundaryShape::Line);
+    for (const double y : {-3.0, 0.0, 3.0}) {
+        const Complex on =
+            huge.boundary.normal * huge.boundary.offset + Complex(0, 1) * huge.boundary.normal * y;
+        EXPECT_NEAR(std::abs(InputReflection(moved, on)), 1.0, 1e-6) << y;
+    }
+    EXPECT_TRUE(IsOnStableSide(huge, {0, 0}));
 }
 
 // No feedback and S22 = 0 (or |S11| = 1): no boundary at all, and the whole
@@ -275,8 +288,7 @@ double admittanceNoiseFactor(const NoiseCase& c, Complex gammaS)
 {
     const Complex ys = 1.0 / ImpedanceOf(gammaS, c.r0);
     const Complex yopt = 1.0 / ImpedanceOf(c.noise.gammaOpt, c.r0);
-    return std::pow(10.0, c.noise.nfMinDb / 10) +
-           c.noise.rnOhm / ys.real() * std::norm(ys - yopt);
+    return std::pow(10.0, c.noise.nfMinDb / 10) + c.noise.rnOhm / ys.real() * std::norm(ys - yopt);
 }
 
 TEST_P(NoiseCircles, each_point_of_a_noise_circle_has_its_figure)
@@ -297,8 +309,7 @@ TEST_P(NoiseCircles, each_point_of_a_noise_circle_has_its_figure)
             EXPECT_NEAR(NoiseFigureDecibels(c.noise, c.r0, gamma).value(), figure, 1e-12);
         }
     }
-    EXPECT_EQ(NoiseCircle(c.noise, c.r0, c.noise.nfMinDb - 0.01).shape,
-              BoundaryShape::None);
+    EXPECT_EQ(NoiseCircle(c.noise, c.r0, c.noise.nfMinDb - 0.01).shape, BoundaryShape::None);
 }
 
 TEST_P(NoiseCircles, the_figure_of_any_source_is_the_admittance_forms)

@@ -36,6 +36,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <complex>
@@ -150,6 +151,7 @@ private slots:
     void a_stable_frequency_gives_the_match_as_the_window_analyses_it();
     void a_potentially_unstable_frequency_says_why_and_gives_msg();
     void the_charts_show_both_paths_and_the_stable_part_of_each_circle();
+    void a_stability_boundary_that_is_a_line_is_drawn_and_bounds_the_gain_circles();
     void every_new_number_is_labelled_by_its_caption_and_reached_by_tab();
     void copy_puts_the_amplifier_and_both_networks_on_the_clipboard();
     void ngspice_reads_zs_at_ingresso_with_rg_and_zl_at_carico_data();
@@ -543,6 +545,50 @@ void AmplifierDialogTest::the_charts_show_both_paths_and_the_stable_part_of_each
                  stability.shade == SmithShade::Inside ? QStringLiteral("esterno")
                                                        : QStringLiteral("interno"));
     QVERIFY2(words.contains(expectedWords), qPrintable(words));
+}
+
+// With S11 = 0 and |S22| = |S12 S21| = |Δ| the load stability boundary is
+// the line Re(ΓL) = 1 / (2 |S22|) (|Γin| = |S12 S21 ΓL| / |1 - S22 ΓL| = 1
+// halfway between ΓL = 0 and 1 / S22), here 0.8333; K = 1 / (2 |S12 S21|) =
+// 0.833 makes the two-port potentially unstable.
+void AmplifierDialogTest::a_stability_boundary_that_is_a_line_is_drawn_and_bounds_the_gain_circles()
+{
+    const std::optional<ZMatrix> z = ZOfScattering(SMatrix{0.0, 0.3, 2.0, 0.6}, 50.0);
+    QVERIFY(z);
+    MatchingDialog dialog(TwoPort{1.0, *z}, std::nullopt);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    TypeInto(in<QLineEdit>(&dialog, "MatchingFrequency"), QStringLiteral("1GHz"));
+    TypeInto(in<QLineEdit>(&dialog, "MatchingRg"), QStringLiteral("50"));
+
+    const std::vector<SmithCircle>& circles = dialog.smithChart()->circles();
+    const auto stability =
+        std::find_if(circles.begin(), circles.end(), [](const SmithCircle& circle) {
+            return circle.name == QStringLiteral("stabilità del carico");
+        });
+    QVERIFY(stability != circles.end());
+    QVERIFY(stability->words.startsWith(QStringLiteral("quasi una retta")));
+    // Its points within the view lie on the line, and Γ = 0 (|Γin| = 0) is
+    // on the stable, unshaded side.
+    for (const double y : {-1.0, 0.0, 1.0}) {
+        const double x = stability->centre.real() +
+                         std::sqrt(stability->radius * stability->radius -
+                                   std::norm(Complex(0, y) - Complex(0, stability->centre.imag())));
+        QVERIFY2(std::fabs(x - 1.0 / 1.2) < 1e-5, qPrintable(QString::number(x, 'g', 17)));
+    }
+    QCOMPARE(stability->shade, SmithShade::Outside);
+    QVERIFY(std::abs(stability->centre) > stability->radius - 1.0);
+    // The gain circles keep only the stable side of that line.
+    int gains = 0;
+    for (const SmithCircle& circle : circles) {
+        if (!circle.name.startsWith(QStringLiteral("GP = MSG")))
+            continue;
+        ++gains;
+        QVERIFY(circle.within);
+        QCOMPARE(circle.within->centre, stability->centre);
+        QCOMPARE(circle.within->side, SmithSide::Inside);
+    }
+    QCOMPARE(gains, 3);
 }
 
 void AmplifierDialogTest::every_new_number_is_labelled_by_its_caption_and_reached_by_tab()

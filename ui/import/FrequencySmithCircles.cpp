@@ -18,12 +18,12 @@ constexpr QRgb kOptimumColour = qRgb(150, 95, 0);
 // while its centre's digits still place the tangent to some 1e-10.
 constexpr double kLineRadius = 1e6;
 
-SmithCircle stabilityCircle(const StabilityCircle& stability, const QString& name, QRgb colour,
+SmithCircle stabilityCircle(const StabilityCircle& stability, const QString& name, QColor colour,
                             double hz)
 {
     SmithCircle circle;
     circle.name = name;
-    circle.colour = QColor(colour);
+    circle.colour = colour;
     circle.parameter = SmithParameter::FrequencyHz;
     circle.parameterValue = hz;
     const GammaBoundary& boundary = stability.boundary;
@@ -70,12 +70,31 @@ SmithCircle stabilityCircle(const StabilityCircle& stability, const QString& nam
 
 } // namespace
 
+std::optional<SmithCircle> StabilitySmithCircle(const StabilityCircle& stability,
+                                                const QString& name, QColor colour, double hz)
+{
+    if (stability.stableSide == StableSide::Everywhere)
+        return std::nullopt;
+    return stabilityCircle(stability, name, colour, hz);
+}
+
+std::optional<SmithCircleSide> StableSideOf(const StabilityCircle& stability)
+{
+    if (stability.stableSide != StableSide::Inside && stability.stableSide != StableSide::Outside)
+        return std::nullopt;
+    const SmithCircle drawn = stabilityCircle(stability, QString(), QColor(), 0.0);
+    // The shaded side is the unstable one.
+    return SmithCircleSide{drawn.centre, drawn.radius,
+                           drawn.shade == SmithShade::Inside ? SmithSide::Outside
+                                                             : SmithSide::Inside};
+}
+
 std::vector<SmithCircle> StabilitySmithCircles(const SMatrix& s, double hz)
 {
     std::vector<SmithCircle> circles;
     const auto add = [&](const StabilityCircle& stability, const QString& name, QRgb colour) {
         if (stability.stableSide != StableSide::Everywhere)
-            circles.push_back(stabilityCircle(stability, name, colour, hz));
+            circles.push_back(stabilityCircle(stability, name, QColor(colour), hz));
     };
     add(LoadStabilityCircle(s), QStringLiteral("stabilità del carico"), kLoadColour);
     add(SourceStabilityCircle(s), QStringLiteral("stabilità della sorgente"), kSourceColour);

@@ -3,6 +3,7 @@
 
 #include "AmplifierPower.h"
 #include "Circles.h"
+#include "FrequencySmithCircles.h"
 #include "Ladder.h"
 #include "MatchingFormat.h"
 #include "MatchingSmithPath.h"
@@ -56,32 +57,6 @@ void addPath(AmplifierSmithItems& items, const Path& path, double f,
                            kRoundedColour, *roundedEnd, f));
 }
 
-SmithSide sideOf(StableSide side)
-{
-    return side == StableSide::Inside ? SmithSide::Inside : SmithSide::Outside;
-}
-
-// A stability circle with its unstable side shaded; none for a straight
-// line (a zero within rounding) or no boundary at all.
-std::optional<SmithCircle> stabilityCircle(const StabilityCircle& circle, const QString& name,
-                                           double f)
-{
-    if (circle.boundary.shape != BoundaryShape::Circle ||
-        (circle.stableSide != StableSide::Inside && circle.stableSide != StableSide::Outside))
-        return std::nullopt;
-    const bool inside = circle.stableSide == StableSide::Inside;
-    return SmithCircle{name,
-                       QColor(kStabilityColour),
-                       circle.boundary.centre,
-                       circle.boundary.radius,
-                       inside ? SmithShade::Outside : SmithShade::Inside,
-                       std::nullopt,
-                       SmithParameter::FrequencyHz,
-                       f,
-                       inside ? QStringLiteral("stabile all'interno")
-                              : QStringLiteral("stabile all'esterno")};
-}
-
 } // namespace
 
 AmplifierSmithItems LoadSideItems(const AmplifierDesign& design,
@@ -100,16 +75,13 @@ AmplifierSmithItems LoadSideItems(const AmplifierDesign& design,
                  QStringLiteral("ZL"), design.loadImpedance},
                 f, rounded ? std::optional(PresentedLoad(*parts, f)) : std::nullopt, valuesName);
     const StabilityCircle load = LoadStabilityCircle(design.s);
-    if (const auto circle = stabilityCircle(load, QStringLiteral("stabilità del carico"), f))
+    if (const auto circle = StabilitySmithCircle(load, QStringLiteral("stabilità del carico"),
+                                                 QColor(kStabilityColour), f))
         items.circles.push_back(*circle);
     // A gain circle is a design only where the two-port is stable.
-    std::optional<SmithCircleSide> within;
-    if (load.stableSide == StableSide::Nowhere ||
-        (load.boundary.shape != BoundaryShape::Circle && load.stableSide != StableSide::Everywhere))
+    if (load.stableSide == StableSide::Nowhere)
         return items;
-    if (load.stableSide != StableSide::Everywhere)
-        within =
-            SmithCircleSide{load.boundary.centre, load.boundary.radius, sideOf(load.stableSide)};
+    const std::optional<SmithCircleSide> within = StableSideOf(load);
     if (!std::isfinite(design.gain.decibels))
         return items;
     const QString gainName = stable ? QStringLiteral("MAG") : QStringLiteral("MSG");
@@ -145,8 +117,9 @@ AmplifierSmithItems SourceSideItems(const AmplifierDesign& design, const ZMatrix
                 f, rounded ? std::optional(InputThevenin(*parts, 1.0, f).impedance) : std::nullopt,
                 valuesName);
     if (const std::optional<SMatrix> s = ScatteringOfZ(z, design.rg))
-        if (const auto circle = stabilityCircle(SourceStabilityCircle(*s),
-                                                QStringLiteral("stabilità della sorgente"), f))
+        if (const auto circle = StabilitySmithCircle(SourceStabilityCircle(*s),
+                                                     QStringLiteral("stabilità della sorgente"),
+                                                     QColor(kStabilityColour), f))
             items.circles.push_back(*circle);
     return items;
 }
