@@ -340,19 +340,6 @@ void residentAfterShrinking(benchmark::State& state)
     state.counters["resident_bytes"] = resident;
 }
 
-std::uint64_t availableBytes()
-{
-    std::ifstream meminfo("/proc/meminfo");
-    std::string key;
-    std::uint64_t kibibytes = 0;
-    std::string unit;
-    while (meminfo >> key >> kibibytes >> unit) {
-        if (key == "MemAvailable:")
-            return kibibytes << 10;
-    }
-    return 0;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -399,11 +386,11 @@ int main(int argc, char** argv)
     // click's are both mapped at the end of a repetition.
     std::vector<std::int64_t> sizes = {10000000};
     const std::uint64_t needed = 2 * SampleArrayBytes(100000000) + (std::uint64_t{1} << 30);
-    if (availableBytes() >= needed)
+    if (AvailableBytes() >= needed)
         sizes.push_back(100000000);
     else
         std::fprintf(stderr, "N = 10^8 skipped: %llu MB available, %llu MB needed\n",
-                     static_cast<unsigned long long>(availableBytes() >> 20),
+                     static_cast<unsigned long long>(AvailableBytes() >> 20),
                      static_cast<unsigned long long>(needed >> 20));
     for (const std::int64_t n : sizes) {
         for (const std::int64_t t : threads) {

@@ -10,6 +10,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <fstream>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -67,4 +69,19 @@ inline void StoreFloorArrays(SampleArray* arrays, std::int64_t n, int threads, b
 {
     double* const out[] = {arrays[0].data(), arrays[1].data(), arrays[2].data(), arrays[3].data()};
     StoreFloorArrays(out, n, threads, streaming);
+}
+
+// What the kernel says could still be mapped without swapping, so that a
+// size that does not fit is skipped rather than thrashed.
+inline std::uint64_t AvailableBytes()
+{
+    std::ifstream meminfo("/proc/meminfo");
+    std::string key;
+    std::uint64_t kibibytes = 0;
+    std::string unit;
+    while (meminfo >> key >> kibibytes >> unit) {
+        if (key == "MemAvailable:")
+            return kibibytes << 10;
+    }
+    return 0;
 }

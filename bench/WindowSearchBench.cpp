@@ -169,19 +169,6 @@ void windowClick(benchmark::State& state)
     }
 }
 
-std::uint64_t availableBytes()
-{
-    std::ifstream meminfo("/proc/meminfo");
-    std::string key;
-    std::uint64_t kibibytes = 0;
-    std::string unit;
-    while (meminfo >> key >> kibibytes >> unit) {
-        if (key == "MemAvailable:")
-            return kibibytes << 10;
-    }
-    return 0;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -195,9 +182,9 @@ int main(int argc, char** argv)
     // The window's arrays and those beside its clicks, both mapped at once.
     const std::uint64_t needed = 2 * SampleArrayBytes(100000000) + (std::uint64_t{1} << 30);
     std::int64_t big = 100000000;
-    if (availableBytes() < needed) {
+    if (AvailableBytes() < needed) {
         std::fprintf(stderr, "N = 10^8 skipped: %llu MB available, %llu MB needed\n",
-                     static_cast<unsigned long long>(availableBytes() >> 20),
+                     static_cast<unsigned long long>(AvailableBytes() >> 20),
                      static_cast<unsigned long long>(needed >> 20));
         big = 10000000;
     }

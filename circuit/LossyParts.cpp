@@ -60,20 +60,11 @@ PartNetwork WithLosses(PartNetwork network, const PartQuality& quality, double f
 
 double LoadPowerInR0(CircuitState& scratch, const PartNetwork& network, double frequencyHz)
 {
-    const Complex ze = ElementImpedance(network.generator, frequencyHz);
     const Complex zl = LadderImpedance(network, frequencyHz);
-    // A part that is a short or an open at this frequency (0 Hz, say) can
-    // leave no finite load: no analysis to run.
-    if (!IsFinite(ze) || !IsFinite(zl))
-        throw ArithmeticFault(FaultKind::OutOfRange);
-    scratch.ReZe = ze.real();
-    scratch.ImZe = ze.imag();
-    scratch.ReZL = zl.real();
-    scratch.ImZL = zl.imag();
-    AnalyzeCircuit(scratch);
-    ComputeLoadPower(scratch);
+    const double lossless =
+        LoadPowerBetween(scratch, ElementImpedance(network.generator, frequencyHz), zl);
     if (IsLossless(network))
-        return scratch.P;
+        return lossless;
     return walkToR0(network, {scratch.ReV2, scratch.ImV2}, zl, frequencyHz);
 }
 

@@ -4,6 +4,7 @@
 #include "Analysis.h"
 #include "ArithmeticFault.h"
 #include "CircuitState.h"
+#include "FiniteComplex.h"
 #include "ToleranceCorners.h"
 #include "TwoPortFields.h"
 
@@ -270,14 +271,11 @@ Complex PresentedLoad(const PartSet& parts, double frequencyHz)
     return r;
 }
 
-double LoadPowerWithParts(CircuitState& scratch, const PartSet& parts, double frequencyHz)
+double LoadPowerBetween(CircuitState& scratch, Complex ze, Complex zl)
 {
-    const Complex ze = SeriesImpedance(parts.generator, frequencyHz);
-    const Complex zl = PresentedLoad(parts, frequencyHz);
     // A part that is a short or an open at this frequency (0 Hz, say)
-    // leaves no finite load: no analysis to run.
-    if (!std::isfinite(ze.real()) || !std::isfinite(ze.imag()) || !std::isfinite(zl.real()) ||
-        !std::isfinite(zl.imag()))
+    // leaves no finite termination: no analysis to run.
+    if (!IsFinite(ze) || !IsFinite(zl))
         throw ArithmeticFault(FaultKind::OutOfRange);
     scratch.ReZe = ze.real();
     scratch.ImZe = ze.imag();
@@ -286,6 +284,12 @@ double LoadPowerWithParts(CircuitState& scratch, const PartSet& parts, double fr
     AnalyzeCircuit(scratch);
     ComputeLoadPower(scratch);
     return scratch.P;
+}
+
+double LoadPowerWithParts(CircuitState& scratch, const PartSet& parts, double frequencyHz)
+{
+    return LoadPowerBetween(scratch, SeriesImpedance(parts.generator, frequencyHz),
+                            PresentedLoad(parts, frequencyHz));
 }
 
 double LoadPowerWithParts(const TwoPort& twoPort, const PartSet& parts, double frequencyHz)

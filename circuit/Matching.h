@@ -105,6 +105,12 @@ std::complex<double> ShuntAdmittance(const Part& part, double frequencyHz);
 // What the network with these parts and R0 presents to port 2 at f.
 std::complex<double> PresentedLoad(const PartSet& parts, double frequencyHz);
 
+// The load power into zl from a generator behind ze, the two-port's E and z
+// being in scratch: AnalyzeCircuit and ComputeLoadPower on scratch (its Ze,
+// ZL and results are overwritten). Throws ArithmeticFault where either
+// termination is not finite or the analysis fails.
+double LoadPowerBetween(CircuitState& scratch, std::complex<double> ze, std::complex<double> zl);
+
 // The load power with these parts at f, the two-port's E and z at f being
 // in scratch: Ze and ZL from the parts, then AnalyzeCircuit and
 // ComputeLoadPower on scratch (its Ze, ZL and results are overwritten).

@@ -133,9 +133,19 @@ private slots:
     void export_asks_for_a_netlist_file_and_a_failed_write_leaves_no_file();
 
 private:
+    // The boxes that opening the sample at that frequency showed.
+    QStringList openSample(Form1& window, const QString& frequency) const;
+
     QTemporaryDir m_dir;
     QString m_path;
 };
+
+QStringList MatchingDialogTest::openSample(Form1& window, const QString& frequency) const
+{
+    ModalBoxWatcher watcher;
+    window.openFile(m_path, frequency);
+    return watcher.texts();
+}
 
 void MatchingDialogTest::initTestCase()
 {
@@ -226,11 +236,7 @@ void MatchingDialogTest::
     Form1 window;
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));
-    {
-        ModalBoxWatcher watcher;
-        window.openFile(m_path, QStringLiteral("1.5GHz"));
-        QCOMPARE(watcher.texts(), QStringList{});
-    }
+    QCOMPARE(openSample(window, QStringLiteral("1.5GHz")), QStringList{});
     const Watchdog watchdog;
     QString frequency, r0;
     int rows = -1, selected = -1;
@@ -268,11 +274,7 @@ void MatchingDialogTest::a_z_box_edited_by_hand_drops_the_file()
     Form1 window;
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));
-    {
-        ModalBoxWatcher watcher;
-        window.openFile(m_path, QStringLiteral("1GHz"));
-        QCOMPARE(watcher.texts(), QStringList{});
-    }
+    QCOMPARE(openSample(window, QStringLiteral("1GHz")), QStringList{});
     QVERIFY(window.matchingSource());
     type(window, "Text7", window.findChild<QLineEdit*>("Text7")->text() + "1");
     const Watchdog watchdog;
@@ -765,11 +767,7 @@ QStringList namesOf(const QList<QAccessibleInterface*>& interfaces)
 void MatchingDialogTest::each_value_follows_its_caption_and_each_message_is_its_fields()
 {
     Form1 window;
-    {
-        ModalBoxWatcher watcher;
-        window.openFile(m_path, QStringLiteral("1.5GHz"));
-        QCOMPARE(watcher.texts(), QStringList{});
-    }
+    QCOMPARE(openSample(window, QStringLiteral("1.5GHz")), QStringList{});
     MatchingDialog dialog(windowTwoPort(window), window.matchingSource());
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
@@ -967,11 +965,7 @@ void MatchingDialogTest::the_smith_path_runs_from_r0_along_each_elements_circle_
 void MatchingDialogTest::the_smith_tab_follows_the_selected_row_and_marks_zl_and_zout()
 {
     Form1 window;
-    {
-        ModalBoxWatcher watcher;
-        window.openFile(m_path, QStringLiteral("1.5GHz"));
-        QCOMPARE(watcher.texts(), QStringList{});
-    }
+    QCOMPARE(openSample(window, QStringLiteral("1.5GHz")), QStringList{});
     MatchingDialog dialog(windowTwoPort(window), window.matchingSource());
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
