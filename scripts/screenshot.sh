@@ -22,6 +22,8 @@
 #                                  at 1.8 GHz, where the load's Q is 10, with E24 values,
 #                                  QL = 40, QC = 200 and Q della rete = 5, the table
 #                                  scrolled to its last column (on a 1920 x 1080 screen)
+#   docs/screenshot-matching-pi-t.png  the same with Q della rete = 15: the Pi and T
+#                                  networks listed, the first Pi selected, its Smith tab
 #   scripts/screenshot.sh [BUILD_DIR] [SHOT...]   (default: builds the release
 #                                  preset and takes every shot; a SHOT is a name
 #                                  above without "docs/screenshot-" and ".png",
@@ -42,7 +44,9 @@ if [[ "${1:-}" == --in-xvfb ]]; then
         "$program" --frequency 1GHz docs/amplificatore.s2p &
         ;;
     amplifier-unstable) "$program" --frequency 3GHz docs/amplificatore.s2p & ;;
-    matching-parts) "$program" --frequency 1.8GHz docs/transistore-rumore.s2p & ;;
+    matching-parts | matching-pi-t)
+        "$program" --frequency 1.8GHz docs/transistore-rumore.s2p &
+        ;;
     *) "$program" & ;;
     esac
     pid=$!
@@ -98,6 +102,15 @@ if [[ "${1:-}" == --in-xvfb ]]; then
             done
             sleep 0.5
             xdotool key Tab Tab Tab Tab Tab Tab Tab End
+        elif [[ "$case" == matching-pi-t ]]; then
+            # The same Q, then to the table's fifth row, the first Pi, and on
+            # to the tab bar and the chart.
+            for q in 40 200 15; do
+                xdotool key Tab
+                xdotool type --delay 50 "$q"
+            done
+            sleep 0.5
+            xdotool key Tab Tab Tab Tab Tab Tab Tab Down Down Down Down Tab Right
         fi
         xdotool mousemove 1270 1010
         sleep 1
@@ -157,7 +170,8 @@ shots=(default:docs/screenshot.png unbounded:docs/screenshot-unbounded.png
     matching:docs/screenshot-matching.png matching-smith:docs/screenshot-matching-smith.png
     amplifier:docs/screenshot-amplifier.png
     amplifier-unstable:docs/screenshot-amplifier-unstable.png
-    matching-parts:docs/screenshot-matching-parts.png)
+    matching-parts:docs/screenshot-matching-parts.png
+    matching-pi-t:docs/screenshot-matching-pi-t.png)
 if [[ $# -ge 1 ]]; then
     wanted=()
     for name in "$@"; do
@@ -170,7 +184,7 @@ fi
 for shot in "${shots[@]}"; do
     # The parts' table is wide: a wider screen for its shot.
     screen=1280x1024
-    [[ "${shot%%:*}" == matching-parts ]] && screen=1920x1080
+    [[ "${shot%%:*}" == matching-parts || "${shot%%:*}" == matching-pi-t ]] && screen=1920x1080
     xvfb-run -a -s "-screen 0 ${screen}x24 -dpi 96" \
         bash "$0" --in-xvfb "$build/app/trevalo1" "${shot#*:}" "${shot%%:*}"
     echo "wrote ${shot#*:}"
