@@ -143,6 +143,8 @@ private slots:
     void lossy_parts_give_the_cores_power_ratio_and_loss();
     void a_network_q_lists_pi_then_t_networks_after_the_l_ones();
     void a_network_q_below_a_kinds_smallest_says_so_with_that_q();
+    void the_heading_names_the_networks_listed_and_whether_losses_count_data();
+    void the_heading_names_the_networks_listed_and_whether_losses_count();
     void the_band_edges_are_1_db_below_the_power_at_f_data();
     void the_band_edges_are_1_db_below_the_power_at_f();
     void the_best_values_are_the_neighbours_of_most_power_marked_and_exported();
@@ -323,6 +325,58 @@ void MatchingPartsTest::a_network_q_lists_pi_then_t_networks_after_the_l_ones()
 // R0, never below the load's own |XL| / RL. The start-up load, 38.8 +
 // j265.8 ohm, has Q 6.85, which both kinds start from with R0 = 50 ohm;
 // with R0 = 1 ohm the Pi networks start from Q 43.
+void MatchingPartsTest::the_heading_names_the_networks_listed_and_whether_losses_count_data()
+{
+    const QString before =
+        QStringLiteral("L'ottimo con i componenti: Ze = jX* in serie al generatore, e una rete ");
+    const QString after =
+        QStringLiteral(" senza perdite che fa vedere ZL alla porta 2 a partire dal carico R0.");
+    const QString losses =
+        QStringLiteral(" Le potenze tengono conto delle perdite dei componenti, dal loro Q.");
+    QTest::addColumn<QString>("ql");
+    QTest::addColumn<QString>("qc");
+    QTest::addColumn<QString>("networkQ");
+    QTest::addColumn<QString>("heading");
+    QTest::newRow("fields empty") << ""
+                                  << ""
+                                  << "" << before + "a L" + after;
+    QTest::newRow("Q della rete") << ""
+                                  << ""
+                                  << "5" << before + "a L, a Pi o a T" + after;
+    QTest::newRow("QL") << "40"
+                        << ""
+                        << "" << before + "a L" + after + losses;
+    QTest::newRow("QC") << ""
+                        << "200"
+                        << "" << before + "a L" + after + losses;
+    QTest::newRow("all three") << "40"
+                               << "200"
+                               << "5" << before + "a L, a Pi o a T" + after + losses;
+    // A refused Q lists no parts: nothing to count losses on.
+    QTest::newRow("QL refused") << "0"
+                                << ""
+                                << "" << before + "a L" + after;
+}
+
+// With losses the table's powers are no longer the ideal network's, and with
+// a network Q it lists more than L networks: the heading says so, and
+// emptied fields give back the heading the dialog always had.
+void MatchingPartsTest::the_heading_names_the_networks_listed_and_whether_losses_count()
+{
+    QFETCH(QString, ql);
+    QFETCH(QString, qc);
+    QFETCH(QString, networkQ);
+    QFETCH(QString, heading);
+    Dialog d(QStringLiteral("E24"), ql, qc, networkQ);
+    auto* label = in<QLabel>(&d.dialog, "MatchingHeading");
+    QCOMPARE(label->text(), heading);
+    for (const char* name : {"MatchingInductorQ", "MatchingCapacitorQ", "MatchingNetworkQ"})
+        TypeInto(in<QLineEdit>(&d.dialog, name), QString());
+    QCOMPARE(label->text(), QStringLiteral("L'ottimo con i componenti: Ze = jX* in serie al "
+                                           "generatore, e una rete a L senza perdite che fa "
+                                           "vedere ZL alla porta 2 a partire dal carico R0."));
+}
+
 void MatchingPartsTest::a_network_q_below_a_kinds_smallest_says_so_with_that_q()
 {
     const MatchingDesign design = DesignMatching(StartUpTwoPort(), kF, 50.0);

@@ -47,10 +47,6 @@ namespace {
 // What a taller table leaves the plot and the chart beyond their least.
 constexpr int kViewsRoom = 160;
 
-const QString kReactiveHeading =
-    QStringLiteral("L'ottimo con i componenti: Ze = jX* in serie al generatore, e una rete a L "
-                   "senza perdite che fa vedere ZL alla porta 2 a partire dal carico R0.");
-
 } // namespace
 
 MatchingDialog::MatchingDialog(const TwoPort& twoPort, std::optional<MatchingSource> source,
@@ -62,7 +58,7 @@ MatchingDialog::MatchingDialog(const TwoPort& twoPort, std::optional<MatchingSou
     setWindowTitle(QStringLiteral("Rete di adattamento"));
     setMinimumSize(760, 560);
 
-    m_heading = NewLabel("MatchingHeading", kReactiveHeading, this);
+    m_heading = NewLabel("MatchingHeading", DesignHeadingText(false, false), this);
     m_heading->setWordWrap(true);
     // Where the z come from, at the frequency the parts are for.
     m_sourceLine = NewLabel("MatchingSource", QString(), this);
@@ -322,6 +318,8 @@ void MatchingDialog::recompute()
         recomputeAmplifier(at, r0, rg);
         return;
     }
+    m_heading->setText(DesignHeadingText(parts.networkQ.has_value(),
+                                         parts.quality.inductor || parts.quality.capacitor));
     if (!at.twoPort) {
         // A file's z belong to its frequencies: without one, none are shown.
         for (QLabel* label : {m_reactance, m_load, m_maxPower, m_rollettK})
@@ -600,7 +598,8 @@ void MatchingDialog::setAmplifierShown(bool shown)
     m_sourceChartCaption->setVisible(shown);
     m_loadChartCaption->setBuddy(shown ? m_smith : nullptr);
     m_sourceChartCaption->setBuddy(shown ? m_sourceSmith : nullptr);
-    m_heading->setText(shown ? AmplifierHeadingText() : kReactiveHeading);
+    if (shown)
+        m_heading->setText(AmplifierHeadingText());
     // The circles are the amplifier's alone.
     m_smith->clear();
     // The plot compares with the window's Pmax, which is not the real generator's.

@@ -3,6 +3,20 @@
 
 #include "NumberFormat.h"
 
+QString DesignHeadingText(bool threeElementNetworks, bool lossyParts)
+{
+    QString text =
+        QStringLiteral("L'ottimo con i componenti: Ze = jX* in serie al generatore, e "
+                       "una rete %1 senza perdite che fa vedere ZL alla porta 2 a "
+                       "partire dal carico R0.")
+            .arg(threeElementNetworks ? QStringLiteral("a L, a Pi o a T") : QStringLiteral("a L"));
+    // The networks are designed ideal; only their powers are the real parts'.
+    if (lossyParts)
+        text += QStringLiteral(" Le potenze tengono conto delle perdite dei componenti, dal loro "
+                               "Q.");
+    return text;
+}
+
 QString SeriesPartName(PartKind kind)
 {
     switch (kind) {

@@ -10,6 +10,11 @@
 // How the parts dialog names its parts; their numbers come from the
 // formatting library (NumberFormat.h).
 
+// The dialog's heading for the reactive generator: which networks it
+// designs and, with the parts' Q, that its powers count their losses.
+// Neither gives the heading the dialog has always had.
+QString DesignHeadingText(bool threeElementNetworks, bool lossyParts);
+
 // What a part is, as the dialog names it: "induttore in serie",
 // "condensatore in parallelo", "nessuno".
 QString SeriesPartName(PartKind kind);
