@@ -247,11 +247,21 @@ void AmplifierDialogTest::rg_empty_is_todays_design_and_rg_set_is_the_amplifiers
     for (const char* name : partsFields) {
         QVERIFY2(!in<QWidget>(&dialog, name)->isEnabled(), name);
         QVERIFY2(in<QWidget>(&dialog, name)->toolTip().contains(QStringLiteral("ideali")), name);
+        // A screen reader skips a disabled field's tooltip.
+        QVERIFY2(QAccessible::queryAccessibleInterface(in<QWidget>(&dialog, name))
+                     ->text(QAccessible::Description)
+                     .endsWith(QStringLiteral("svuota Rg per i componenti reali.")),
+                 name);
     }
 
     TypeInto(rg, QString());
-    for (const char* name : partsFields)
+    for (const char* name : partsFields) {
         QVERIFY2(in<QWidget>(&dialog, name)->isEnabled(), name);
+        QVERIFY2(!QAccessible::queryAccessibleInterface(in<QWidget>(&dialog, name))
+                      ->text(QAccessible::Description)
+                      .contains(QStringLiteral("svuota Rg")),
+                 name);
+    }
     QVERIFY(!panel->isVisible());
     QVERIFY(!dialog.sourceSmithChart()->isVisible());
     QVERIFY(tabs->isTabEnabled(0));

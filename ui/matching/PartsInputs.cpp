@@ -29,6 +29,15 @@ const QString kNetworkQPurpose =
     QStringLiteral("Il Q nodale delle reti a Pi e a T da elencare dopo quelle a L; vuoto: solo "
                    "reti a L.");
 
+const QString kChoicePurpose =
+    QStringLiteral("Con una serie di valori: i valori vicini che danno più potenza, o i più "
+                   "vicini a quelli esatti, per la banda, i grafici, la copia e la netlist.");
+
+// Why the row stands aside while Rg is set.
+const QString kNotApplicable =
+    QStringLiteral("Con Rg le reti dell'amplificatore sono a L, con componenti ideali: svuota Rg "
+                   "per i componenti reali.");
+
 } // namespace
 
 PartsInputs::PartsInputs(QWidget* dialog) : QObject(dialog)
@@ -47,9 +56,7 @@ PartsInputs::PartsInputs(QWidget* dialog) : QObject(dialog)
     // Index 0 is the best set: read() counts on it.
     m_choice->addItem(QStringLiteral("migliori"));
     m_choice->addItem(QStringLiteral("più vicini"));
-    m_choice->setAccessibleDescription(
-        QStringLiteral("Con una serie di valori: i valori vicini che danno più potenza, o i più "
-                       "vicini a quelli esatti, per la banda, i grafici, la copia e la netlist."));
+    m_choice->setAccessibleDescription(kChoicePurpose);
     inductorLabel->setBuddy(m_inductorQ);
     capacitorLabel->setBuddy(m_capacitorQ);
     networkLabel->setBuddy(m_networkQ);
@@ -101,7 +108,9 @@ void PartsInputs::describe(const QWidget* field, const QString& message)
     for (const auto& [each, purpose] :
          {std::pair{m_inductorQ, &kInductorQPurpose}, std::pair{m_capacitorQ, &kCapacitorQPurpose},
           std::pair{m_networkQ, &kNetworkQPurpose}})
-        each->setAccessibleDescription(field == each ? message : *purpose);
+        each->setAccessibleDescription(field == each  ? message
+                                       : m_applicable ? *purpose
+                                                      : *purpose + u' ' + kNotApplicable);
 }
 
 void PartsInputs::setSeriesChosen(bool chosen)
@@ -115,16 +124,18 @@ void PartsInputs::setApplicable(bool applicable)
     if (applicable == m_applicable)
         return;
     m_applicable = applicable;
-    const QString why =
-        applicable ? QString()
-                   : QStringLiteral("Con Rg le reti dell'amplificatore sono a L, con componenti "
-                                    "ideali: svuota Rg per i componenti reali.");
+    // A screen reader passes over a disabled field's tooltip: its
+    // description says why too.
+    const QString why = applicable ? QString() : kNotApplicable;
     for (QLineEdit* field : {m_inductorQ, m_capacitorQ, m_networkQ}) {
         field->setEnabled(applicable);
         field->setToolTip(why);
     }
     m_choice->setEnabled(applicable && m_seriesChosen);
     m_choice->setToolTip(why);
+    m_choice->setAccessibleDescription(applicable ? kChoicePurpose
+                                                  : kChoicePurpose + u' ' + kNotApplicable);
+    describe(nullptr, QString());
 }
 
 QString PartsInputs::choiceText() const
