@@ -1758,6 +1758,12 @@ void ProgramTextsTest::addImportMessageRows()
         {"value extra", with(P::ValueExtra, 5, "", "", 9, 10),
          "Riga 5: c'è un numero di troppo: attesi 9 numeri (la frequenza e 4 coppie di valori), "
          "trovati 10."},
+        {"reference values extra", with(P::ValueExtra, 5, "", "[Reference]", 2, 3),
+         "Riga 5: c'è un numero di troppo: attesi 2 numeri (le resistenze di riferimento, una per "
+         "porta), trovati 3."},
+        {"reference values missing", with(P::ValueMissing, 5, "", "[Reference]", 2, 1),
+         "Riga 5: manca un numero: attesi 2 numeri (le resistenze di riferimento, una per porta), "
+         "trovati 1."},
         {"not a number", with(P::NotANumber, 3, "1,5", "", 0, 0),
          "Riga 3: «1,5» non è un numero; attesi numeri con il punto come separatore decimale, "
          "anche in forma esponenziale."},

@@ -27,18 +27,22 @@ QString numbersOfARow(std::uint64_t count)
         .arg(count > 0 ? (count - 1) / 2 : 0);
 }
 
-// What a row holds: a noise row's five numbers are no pairs.
-QString numbersExpected(std::uint64_t count)
-{
-    if (count == kTouchstoneNoiseRowNumbers)
-        return QStringLiteral("%1 numeri (la frequenza, NFmin, |Γopt|, l'angolo di Γopt e Rn)")
-            .arg(count);
-    return numbersOfARow(count);
-}
-
 bool isNoiseCount(const TouchstoneError& e)
 {
     return e.keyword == "[Number of Noise Frequencies]";
+}
+
+// What the line at fault holds: [Reference]'s resistances, a noise row's
+// five numbers (no pairs), or a network row.
+QString numbersExpected(const TouchstoneError& e)
+{
+    if (e.keyword == "[Reference]")
+        return QStringLiteral("%1 numeri (le resistenze di riferimento, una per porta)")
+            .arg(e.expected);
+    if (e.expected == kTouchstoneNoiseRowNumbers)
+        return QStringLiteral("%1 numeri (la frequenza, NFmin, |Γopt|, l'angolo di Γopt e Rn)")
+            .arg(e.expected);
+    return numbersOfARow(e.expected);
 }
 
 QString problemText(const TouchstoneError& e)
@@ -58,11 +62,11 @@ QString problemText(const TouchstoneError& e)
             .arg(e.found);
     case TouchstoneProblem::ValueMissing:
         return QStringLiteral("manca un numero: attesi %1, trovati %2.")
-            .arg(numbersExpected(e.expected))
+            .arg(numbersExpected(e))
             .arg(e.found);
     case TouchstoneProblem::ValueExtra:
         return QStringLiteral("c'è un numero di troppo: attesi %1, trovati %2.")
-            .arg(numbersExpected(e.expected))
+            .arg(numbersExpected(e))
             .arg(e.found);
     case TouchstoneProblem::NotANumber:
         return QStringLiteral("«%1» non è un numero; attesi numeri con il punto come separatore "
