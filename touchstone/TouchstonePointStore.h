@@ -41,7 +41,12 @@ public:
     void limitTo(std::size_t limit) { m_limit = limit; }
     // count points that a piece wrote from slot on follow those read.
     void adopt(std::size_t slot, std::size_t count);
-    void endPieces() { m_piecePoints = nullptr; }
+    // Back to line by line: push_back must find the vector at the count.
+    void endPieces()
+    {
+        m_points.resize(m_count);
+        m_piecePoints = nullptr;
+    }
 
     // The points read, and no more.
     std::vector<TouchstonePoint> release();

@@ -286,6 +286,9 @@ void NumberFormatTest::a_zero_reflection_has_one_angle()
     QFETCH(Complex, gamma);
     QFETCH(QString, expected);
     QCOMPARE(FormatReflection(gamma), expected);
+    // The exact figure beside it agrees: atan2 of signed zeros gives ±180°.
+    if (gamma == 0.0)
+        QCOMPARE(ExactReflection(gamma), QStringLiteral("0 ∠ 0°"));
 }
 
 void NumberFormatTest::vswr()

@@ -252,8 +252,9 @@ QString ExactImpedance(std::complex<double> z)
 
 QString ExactReflection(std::complex<double> gamma)
 {
-    return ShortestRoundTrip(std::abs(gamma)) + QStringLiteral(" ∠ ") +
-           ShortestRoundTrip(std::arg(gamma) * 180.0 / std::numbers::pi) + QStringLiteral("°");
+    const double degrees = gamma == 0.0 ? 0.0 : std::arg(gamma) * 180.0 / std::numbers::pi;
+    return ShortestRoundTrip(std::abs(gamma)) + QStringLiteral(" ∠ ") + ShortestRoundTrip(degrees) +
+           QStringLiteral("°");
 }
 
 QString ShortestRegionalText(double value)

@@ -67,8 +67,8 @@ QString FormatVswr(double reflectionMagnitude);
 // "-" as the minus ("0.5 + j1500 Ω", "75 - j0 Ω").
 QString ExactFigure(double value, std::string_view unit);
 QString ExactImpedance(std::complex<double> z);
-// A reflection coefficient's: magnitude and angle in degrees,
-// "0.21299999999999999 ∠ 54.1°".
+// A reflection coefficient's: magnitude and angle in degrees, "0.213 ∠ 54.1°";
+// a Γ of zero has the angle 0, as in FormatReflection.
 QString ExactReflection(std::complex<double> gamma);
 
 // The shortest text that reads back to the same double, for reading: the

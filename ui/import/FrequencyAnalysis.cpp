@@ -2,6 +2,7 @@
 #include "FrequencyAnalysis.h"
 
 #include "CircuitState.h"
+#include "SmithGeometry.h"
 #include "TouchstoneFile.h"
 #include "TouchstoneMemory.h"
 #include "TouchstoneNoise.h"
@@ -126,8 +127,9 @@ std::optional<NoiseParameters> NoiseAtPort2(const TouchstoneTwoPort& file, doubl
     if (noise && r1 != r2) {
         // Through the source impedance Γopt stands for, which |Γopt| < 1
         // keeps finite with a positive real part.
-        const std::complex<double> z = r1 * (1.0 + noise->gammaOpt) / (1.0 - noise->gammaOpt);
-        noise->gammaOpt = (z - r2) / (z + r2);
+        if (const auto z = ImpedanceOfReflection(noise->gammaOpt, r1))
+            if (const auto gamma = ReflectionOfImpedance(*z, r2))
+                noise->gammaOpt = *gamma;
     }
     return noise;
 }
