@@ -2,6 +2,7 @@
 #include "FrequencyTableModel.h"
 
 #include "FrequencyFormat.h"
+#include "GainName.h"
 #include "NumberFormat.h"
 #include "ResultFormat.h"
 #include "TouchstoneFile.h"
@@ -46,16 +47,11 @@ QString verdictText(const FrequencyAnalysis& row)
     return {};
 }
 
-QString gainName(GainKind kind)
-{
-    return kind == GainKind::MaximumAvailable ? QStringLiteral("MAG") : QStringLiteral("MSG");
-}
-
 // "12,3 (MAG)", "15,1 (MSG)"; "∞ (MSG)" without feedback.
 QString gainText(const AmplifierFigures& amplifier)
 {
     return QStringLiteral("%1 (%2)").arg(FormatDecibelFigure(amplifier.gainDecibels),
-                                         gainName(amplifier.gainKind));
+                                         GainName(amplifier.gainKind));
 }
 
 QString gainExact(const AmplifierFigures& amplifier)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "AmplifierTexts.h"
 
+#include "GainName.h"
 #include "NumberFormat.h"
 #include "ResultFormat.h"
 
@@ -23,8 +24,7 @@ QString StabilityVerdictText(const Stability& stability)
 
 QString MaximumGainText(const MaximumGain& gain)
 {
-    const QString name =
-        gain.kind == GainKind::MaximumAvailable ? QStringLiteral("MAG") : QStringLiteral("MSG");
+    const QString name = GainName(gain.kind);
     if (std::isfinite(gain.decibels))
         return QStringLiteral("%1 = %2").arg(name, FormatDecibels(gain.ratio));
     if (gain.ratio > 0.0)
@@ -34,8 +34,7 @@ QString MaximumGainText(const MaximumGain& gain)
 
 QString MaximumGainExact(const MaximumGain& gain)
 {
-    const QString name =
-        gain.kind == GainKind::MaximumAvailable ? QStringLiteral("MAG") : QStringLiteral("MSG");
+    const QString name = GainName(gain.kind);
     if (!std::isfinite(gain.decibels))
         return MaximumGainText(gain);
     return QStringLiteral("%1 = %2 = %3 dB")
