@@ -4,6 +4,8 @@
 // The characters of the texts the program reads, told apart the same way
 // whatever the locale (which <cctype> would consult).
 
+#include <string_view>
+
 // A blank between the words of a line: space, tab, vertical tab, form feed.
 constexpr bool IsBlank(char c)
 {
@@ -24,4 +26,14 @@ constexpr bool StartsNumber(char c)
 constexpr char LowerAscii(char c)
 {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// The text without its leading and trailing blanks.
+constexpr std::string_view TrimBlanks(std::string_view text)
+{
+    while (!text.empty() && IsBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && IsBlank(text.back()))
+        text.remove_suffix(1);
+    return text;
 }

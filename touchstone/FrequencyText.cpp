@@ -2,6 +2,7 @@
 #include "FrequencyText.h"
 
 #include "AsciiChars.h"
+#include "TouchstoneTokens.h"
 
 #include <algorithm>
 #include <array>
@@ -23,22 +24,6 @@ constexpr std::array<Unit, 4> kUnits{{
     {"MHz", 1e6},
     {"GHz", 1e9},
 }};
-
-bool sameLetters(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return LowerAscii(x) == LowerAscii(y);
-           });
-}
-
-std::string_view trimmed(std::string_view text)
-{
-    while (!text.empty() && IsBlank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && IsBlank(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
 
 bool within(double a, double b)
 {
@@ -76,7 +61,7 @@ FrequencyAt pointFrequency(const std::vector<TouchstonePoint>& points)
 
 std::optional<double> ParseFrequency(std::string_view text)
 {
-    text = trimmed(text);
+    text = TrimBlanks(text);
     // from_chars takes no '+' and the minus is refused anyway: a frequency
     // is never negative.
     if (text.empty() || text.front() == '-' || text.front() == '+')
@@ -87,12 +72,13 @@ std::optional<double> ParseFrequency(std::string_view text)
     if (ec != std::errc() || !std::isfinite(value))
         return std::nullopt;
     const std::string_view unit =
-        trimmed(std::string_view(ptr, static_cast<std::size_t>(last - ptr)));
+        TrimBlanks(std::string_view(ptr, static_cast<std::size_t>(last - ptr)));
     double scale = 1.0;
     if (!unit.empty()) {
         // The units of a file's option line.
-        const auto found = std::find_if(kUnits.begin(), kUnits.end(),
-                                        [&](const Unit& u) { return sameLetters(unit, u.name); });
+        const auto found = std::find_if(kUnits.begin(), kUnits.end(), [&](const Unit& u) {
+            return EqualsIgnoringCase(unit, u.name);
+        });
         if (found == kUnits.end())
             return std::nullopt;
         scale = found->hz;

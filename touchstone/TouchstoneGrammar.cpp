@@ -37,17 +37,6 @@ constexpr std::array<KeywordName, 13> kKeywords{{
 
 constexpr std::string_view kOptionLine = "#";
 
-std::string_view trim(std::string_view s)
-{
-    std::size_t begin = 0;
-    while (begin < s.size() && IsBlank(s[begin]))
-        ++begin;
-    std::size_t end = s.size();
-    while (end > begin && IsBlank(s[end - 1]))
-        --end;
-    return s.substr(begin, end - begin);
-}
-
 // The next blank-separated word from pos on; empty at the end.
 std::string_view nextToken(std::string_view line, std::size_t& pos)
 {
@@ -96,7 +85,7 @@ std::optional<std::string_view> bracketedName(std::string_view line)
     const std::size_t close = line.find(']');
     if (line.front() != '[' || close == std::string_view::npos)
         return std::nullopt;
-    return trim(line.substr(1, close - 1));
+    return TrimBlanks(line.substr(1, close - 1));
 }
 
 [[noreturn]] void refuse(TouchstoneProblem problem, std::int64_t line, std::string_view word = {},
@@ -202,7 +191,7 @@ void TouchstoneGrammar::readLine(std::string_view line)
     const std::size_t comment = line.find('!');
     if (comment != std::string_view::npos)
         line = line.substr(0, comment);
-    line = trim(line);
+    line = TrimBlanks(line);
     if (line.empty())
         return;
     if (m_inInformation) {
@@ -240,8 +229,8 @@ void TouchstoneGrammar::readKeywordLine(std::string_view line)
     const std::size_t close = line.find(']');
     if (close == std::string_view::npos)
         refuse(TouchstoneProblem::UnknownKeyword, m_line, {}, line);
-    const std::string_view name = trim(line.substr(1, close - 1));
-    const std::string_view arguments = trim(line.substr(close + 1));
+    const std::string_view name = TrimBlanks(line.substr(1, close - 1));
+    const std::string_view arguments = TrimBlanks(line.substr(close + 1));
     auto keyword = Keyword::Unknown;
     for (std::size_t i = 0; i < kKeywords.size(); ++i) {
         if (names(name, static_cast<Keyword>(i))) {
