@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "NumericField.h"
 
+#include "AsciiChars.h"
 #include "CircuitState.h"
 #include "MessageBox.h"
 
@@ -12,14 +13,9 @@
 
 namespace {
 
-bool isDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
 bool isNumericChar(char c)
 {
-    return isDigit(c) || c == 'e' || c == 'E' || c == '.' || c == '-' || c == '+';
+    return IsDigit(c) || c == 'e' || c == 'E' || c == '.' || c == '-' || c == '+';
 }
 
 // Enough significant digits to round any decimal correctly to a double
@@ -69,7 +65,7 @@ double ReadNumericField(std::string_view text)
     const double zero = negative ? -0.0 : 0.0;
 
     const std::size_t intBegin = i;
-    while (i < n && isDigit(text[i]))
+    while (i < n && IsDigit(text[i]))
         ++i;
     const std::size_t intEnd = i;
     std::size_t fracBegin = i;
@@ -77,7 +73,7 @@ double ReadNumericField(std::string_view text)
     if (i < n && text[i] == '.') {
         ++i;
         fracBegin = i;
-        while (i < n && isDigit(text[i]))
+        while (i < n && IsDigit(text[i]))
             ++i;
         fracEnd = i;
     }
@@ -93,11 +89,11 @@ double ReadNumericField(std::string_view text)
             expNegative = text[j] == '-';
             ++j;
         }
-        if (j < n && isDigit(text[j])) {
+        if (j < n && IsDigit(text[j])) {
             // Stop growing only where no count of digits in the text can bring the value
             // back into range; a fixed cap would let a long enough text offset it.
             const std::int64_t saturation = kExponentLimit + static_cast<std::int64_t>(n);
-            while (j < n && isDigit(text[j])) {
+            while (j < n && IsDigit(text[j])) {
                 if (exponent <= saturation)
                     exponent = exponent * 10 + (text[j] - '0');
                 ++j;
