@@ -230,8 +230,11 @@ void AmplifierPanel::setEvaluation(const TwoPort& twoPort, const AmplifierEvalua
         std::max({m_evaluation.inputRows.size(), m_evaluation.loadRows.size(), std::size_t(2)}));
     fitHeight(m_inputTable, rows);
     fitHeight(m_loadTable, rows);
+    // Once, with both rows chosen, rather than once per table.
+    m_selecting = true;
     selectRow(m_inputTable, keptInput, m_evaluation.inputRows.size());
     selectRow(m_loadTable, keptLoad, m_evaluation.loadRows.size());
+    m_selecting = false;
     fitTablesWidth();
     onSelectionChanged();
 }
@@ -269,6 +272,8 @@ bool AmplifierPanel::hasParts() const
 
 void AmplifierPanel::onSelectionChanged()
 {
+    if (m_selecting)
+        return;
     const std::optional<InputParts> input = selectedInputParts();
     const std::optional<PartSet> load = selectedLoadParts();
     const AmplifierDesign& d = m_evaluation.design;

@@ -415,10 +415,14 @@ void MatchingDialog::recompute()
     fitTableHeight();
     const int rowToSelect =
         kept && *kept < evaluation.networks.size() ? static_cast<int>(*kept) : 0;
-    m_table->selectionModel()->setCurrentIndex(m_model->index(rowToSelect, 0),
-                                               QItemSelectionModel::ClearAndSelect |
-                                                   QItemSelectionModel::Rows);
-    onSelectionChanged();
+    // The model's reset cleared the selection without a signal: selecting a
+    // row brings onSelectionChanged once; with no row, nothing would.
+    const QModelIndex row = m_model->index(rowToSelect, 0);
+    if (row.isValid())
+        m_table->selectionModel()->setCurrentIndex(row, QItemSelectionModel::ClearAndSelect |
+                                                            QItemSelectionModel::Rows);
+    else
+        onSelectionChanged();
 }
 
 // Wide enough for every column, where the screen allows: the rounded
