@@ -51,8 +51,6 @@ struct NetworkEvaluation
     PartNetwork exactParts;
     PartSet exact;
     bool exactRealizable = false; // every exact part can be built
-    PartSet rounded;              // an L network's nearest values, with a series only
-    bool roundedRealizable = false;
     // The parts of the power columns: the nearest values with a series,
     // the exact parts otherwise; with their losses when a Q is given.
     PartNetwork shownParts;
@@ -91,8 +89,6 @@ struct DesignEvaluation
 // ideal parts, to the bit.
 DesignEvaluation EvaluateDesign(const TwoPort& twoPort, double frequencyHz, double r0,
                                 const DesignOptions& options);
-DesignEvaluation EvaluateDesign(const TwoPort& twoPort, double frequencyHz, double r0,
-                                std::optional<PreferredSeries> series);
 
 // The parts a row stands for, for its band, the plot, the chart, the parts
 // list and the netlist: with a series the best set or the nearest one as
