@@ -19,7 +19,6 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
-#include <QLocale>
 #include <QScreen>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -354,8 +353,7 @@ QString AmplifierPanel::partsListText() const
         return {};
     const AmplifierDesign& d = m_evaluation.design;
     const std::optional<PreferredSeries> series = m_evaluation.series;
-    const QString frequency = QString::fromStdString(
-        FormatFrequency(d.frequencyHz, QLocale::system().decimalPoint().toStdString()));
+    const QString frequency = FrequencyText(d.frequencyHz);
     QStringList lines;
     lines << QStringLiteral("Amplificatore a %1, R0 = %2, Rg = %3 (valori %4)")
                  .arg(frequency, FormatSi(d.r0, "Ω"), FormatSi(d.rg, "Ω"), m_valuesName);
