@@ -63,7 +63,6 @@ signals:
 
 private:
     void onSelectionChanged();
-    void setValue(QLabel* label, const QString& text, const QString& exact);
     void fitTablesWidth();
 
     TwoPort m_twoPort;

@@ -259,13 +259,6 @@ QString MatchingDialog::valuesName() const
     return m_series->currentText();
 }
 
-void MatchingDialog::setValue(QLabel* label, const QString& text, const QString& exact)
-{
-    label->setText(text);
-    label->setToolTip(exact);
-    label->setAccessibleDescription(exact);
-}
-
 void MatchingDialog::showMessage(const QString& message, QLineEdit* field)
 {
     m_message->setText(message);
@@ -282,7 +275,7 @@ void MatchingDialog::showNoParts(const QString& message, QLineEdit* field)
 {
     m_hasParts = false;
     showMessage(message, field);
-    setValue(m_generator, QString(), QString());
+    SetValue(m_generator, QString(), QString());
     m_model->clear();
     fitTableHeight();
     if (m_plot)
@@ -323,7 +316,7 @@ void MatchingDialog::recompute()
     if (!at.twoPort) {
         // A file's z belong to its frequencies: without one, none are shown.
         for (QLabel* label : {m_reactance, m_load, m_maxPower, m_rollettK})
-            setValue(label, QStringLiteral("—"), QString());
+            SetValue(label, QStringLiteral("—"), QString());
         showNoParts(at.problem, m_frequency);
         return;
     }
@@ -339,17 +332,17 @@ void MatchingDialog::recompute()
                                        at.frequencyHz && r0.value && parts.problem.isEmpty()));
     const MatchingDesign& design = evaluation.design;
     if (design.optimum.verdict == OptimumVerdict::Bounded) {
-        setValue(m_reactance, FormatSi(design.optimum.reactance, "Ω"),
+        SetValue(m_reactance, FormatSi(design.optimum.reactance, "Ω"),
                  ExactFigure(design.optimum.reactance, "Ω"));
-        setValue(m_load, FormatImpedance(design.load), ExactImpedance(design.load));
-        setValue(m_maxPower, FormatSi(design.optimum.maxPower, "W"),
+        SetValue(m_load, FormatImpedance(design.load), ExactImpedance(design.load));
+        SetValue(m_maxPower, FormatSi(design.optimum.maxPower, "W"),
                  ExactFigure(design.optimum.maxPower, "W"));
     } else {
         for (QLabel* label : {m_reactance, m_load, m_maxPower})
-            setValue(label, QStringLiteral("—"), QString());
+            SetValue(label, QStringLiteral("—"), QString());
     }
     const double k = StabilityFactor(twoPort);
-    setValue(m_rollettK, StabilityFactorText(k), StabilityFactorExact(k));
+    SetValue(m_rollettK, StabilityFactorText(k), StabilityFactorExact(k));
 
     if (!bounded || design.optimum.verdict != OptimumVerdict::Bounded) {
         showNoParts(
@@ -409,7 +402,7 @@ void MatchingDialog::recompute()
                                                        PartUnit(generator.kind)));
         }
     }
-    setValue(m_generator, generatorText, generatorExact);
+    SetValue(m_generator, generatorText, generatorExact);
 
     fitTableWidth();
     fitTableHeight();
