@@ -22,15 +22,6 @@ bool realizable(const PartSet& parts)
     return IsRealizable(parts.generator) && IsRealizable(parts.series) && IsRealizable(parts.shunt);
 }
 
-} // namespace
-
-bool HasLosses(const PartQuality& quality)
-{
-    return quality.inductor.has_value() || quality.capacitor.has_value();
-}
-
-namespace {
-
 NetworkEvaluation lRow(const MatchingDesign& design, const MatchingNetwork& network)
 {
     NetworkEvaluation row;

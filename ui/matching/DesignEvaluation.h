@@ -31,9 +31,6 @@ struct DesignOptions
     bool band = true;               // the -1 dB band of each row
 };
 
-// True when either Q is given.
-bool HasLosses(const PartQuality& quality);
-
 // One network of a design as the dialog's table shows it: its exact parts
 // and, with a series of preferred values or a Q, the power its parts give
 // at f; with a series, the nearest values (the generator's too) with their

@@ -6,6 +6,7 @@
 #include "DialogControls.h"
 #include "FrequencyFormat.h"
 #include "GeneratorResistance.h"
+#include "LossyParts.h"
 #include "MatchingFormat.h"
 #include "MatchingInputs.h"
 #include "MatchingPowerPlot.h"
@@ -311,8 +312,7 @@ void MatchingDialog::recompute()
         recomputeAmplifier(at, r0, rg);
         return;
     }
-    m_heading->setText(DesignHeadingText(parts.networkQ.has_value(),
-                                         parts.quality.inductor || parts.quality.capacitor));
+    m_heading->setText(DesignHeadingText(parts.networkQ.has_value(), HasLosses(parts.quality)));
     if (!at.twoPort) {
         // A file's z belong to its frequencies: without one, none are shown.
         for (QLabel* label : {m_reactance, m_load, m_maxPower, m_rollettK})
