@@ -17,6 +17,12 @@ struct PartQuality
     std::optional<double> capacitor; // QC > 0
 };
 
+// True when either Q is given.
+inline bool HasLosses(const PartQuality& quality)
+{
+    return quality.inductor.has_value() || quality.capacitor.has_value();
+}
+
 // The series resistance of a part of Q q at f: omega L / q for an inductor,
 // 1 / (omega C q) for a capacitor; 0 for None or without a Q.
 double LossResistance(const Part& part, const PartQuality& quality, double frequencyHz);

@@ -31,6 +31,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSet>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -351,8 +352,16 @@ void AmplifierDialogTest::a_stable_frequency_gives_the_match_as_the_window_analy
     openSample(window, QStringLiteral("1GHz"));
     const TwoPort twoPort = windowTwoPort(window);
     MatchingDialog dialog(twoPort, window.matchingSource());
-    TypeInto(in<QLineEdit>(&dialog, "MatchingRg"), QStringLiteral("50"));
+    auto* rgField = in<QLineEdit>(&dialog, "MatchingRg");
+    TypeInto(rgField, QStringLiteral("50"));
     const AmplifierPanel* panel = dialog.amplifierPanel();
+    // Each recompute works the parts' powers out once, with both rows chosen.
+    QSignalSpy told(panel, &AmplifierPanel::partsChanged);
+    QTest::keyClick(rgField, Qt::Key_0);
+    QCOMPARE(told.count(), 1);
+    QTest::keyClick(rgField, Qt::Key_Backspace);
+    QCOMPARE(told.count(), 2);
+    QCOMPARE(rgField->text(), QStringLiteral("50"));
     const auto value = [&](const char* name) { return in<QLabel>(panel, name); };
     QCOMPARE(in<QLabel>(&dialog, "MatchingMessage")->text(), QString());
     QCOMPARE(value("AmplifierStability")->text(),

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The parts dialog with parts as they are bought: the parts' Q, the Pi and
 // T networks of a Q, the best preferred values and the -1 dB band.
+#include "DesignEvaluation.h"
+#include "ExactOptimum.h"
 #include "Form1.h"
 #include "Ladder.h"
 #include "LocaleGuard.h"
@@ -15,6 +17,7 @@
 #include "NgspiceDeck.h"
 #include "NumberFormat.h"
 #include "NumericField.h"
+#include "PartsInputs.h"
 #include "PiTNetworks.h"
 #include "PreferredValues.h"
 #include "RecordingMessageBox.h"
@@ -157,6 +160,7 @@ private slots:
     void a_three_element_path_passes_both_middle_points_to_the_lossy_load_data();
     void a_three_element_path_passes_both_middle_points_to_the_lossy_load();
     void the_new_numbers_and_fields_speak_to_screen_readers();
+    void with_an_input_missing_the_design_rounds_and_loses_nothing();
 
 private:
     QTemporaryDir m_dir;
@@ -914,6 +918,31 @@ void MatchingPartsTest::the_new_numbers_and_fields_speak_to_screen_readers()
              QStringLiteral("40"));
     QCOMPARE(in<QLineEdit>(&d.dialog, "MatchingCapacitorQ")->placeholderText(),
              QStringLiteral("200"));
+}
+
+// With f, R0 or a Q refused no row is shown: the design is the optimum's
+// alone, with no preferred values chosen for rows nobody reads.
+void MatchingPartsTest::with_an_input_missing_the_design_rounds_and_loses_nothing()
+{
+    PartsInputs::Reading reading;
+    reading.quality = PartQuality{40.0, 200.0};
+    reading.networkQ = 3.0;
+    const DesignOptions complete = DesignOptionsOf(PreferredSeries::E24, reading, true);
+    QCOMPARE(complete.series, std::optional(PreferredSeries::E24));
+    QCOMPARE(complete.quality.inductor, std::optional(40.0));
+    QCOMPARE(complete.networkQ, std::optional(3.0));
+    QVERIFY(complete.band);
+    const DesignOptions incomplete = DesignOptionsOf(PreferredSeries::E24, reading, false);
+    QVERIFY(!incomplete.series);
+    QVERIFY(!HasLosses(incomplete.quality));
+    QVERIFY(!incomplete.networkQ);
+    QVERIFY(!incomplete.band);
+
+    const TwoPort twoPort = StartUpTwoPort();
+    const DesignEvaluation evaluation = EvaluateDesign(twoPort, kF, 50.0, incomplete);
+    QCOMPARE(evaluation.design.optimum.maxPower, ComputeExactOptimum(twoPort).maxPower);
+    for (const NetworkEvaluation& row : evaluation.networks)
+        QVERIFY(!row.choice);
 }
 
 QTEST_MAIN(MatchingPartsTest)

@@ -19,7 +19,6 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
-#include <QLocale>
 #include <QScreen>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -148,13 +147,6 @@ void AmplifierPanel::setCharts(SmithChart* load, SmithChart* source)
     m_sourceChart = source;
 }
 
-void AmplifierPanel::setValue(QLabel* label, const QString& text, const QString& exact)
-{
-    label->setText(text);
-    label->setToolTip(exact);
-    label->setAccessibleDescription(exact);
-}
-
 void AmplifierPanel::clear()
 {
     m_shown = false;
@@ -163,7 +155,7 @@ void AmplifierPanel::clear()
     for (QLabel* label :
          {m_stability, m_rollettK, m_mu, m_delta, m_gain, m_sourceImpedance, m_loadImpedance,
           m_availablePower, m_matchedPower, m_partsPower, m_worstPower})
-        setValue(label, kNone, QString());
+        SetValue(label, kNone, QString());
     m_partsPowerCaption->setText(QStringLiteral("P con i valori esatti"));
     m_worstPowerCaption->setVisible(false);
     m_worstPower->setVisible(false);
@@ -191,28 +183,28 @@ void AmplifierPanel::setEvaluation(const TwoPort& twoPort, const AmplifierEvalua
                       d.verdict == AmplifierVerdict::PotentiallyUnstable;
     if (hasS) {
         const Stability& s = d.stability;
-        setValue(m_stability, StabilityVerdictText(s),
+        SetValue(m_stability, StabilityVerdictText(s),
                  QStringLiteral("μ = %1; μ′ = %2").arg(FactorExact(s.mu), FactorExact(s.muPrime)));
-        setValue(m_rollettK, StabilityFactorText(s.k), StabilityFactorExact(s.k));
-        setValue(m_mu, StabilityFactorText(s.mu), FactorExact(s.mu));
-        setValue(m_delta, StabilityFactorText(std::abs(s.delta)), FactorExact(std::abs(s.delta)));
-        setValue(m_gain, MaximumGainText(d.gain), MaximumGainExact(d.gain));
+        SetValue(m_rollettK, StabilityFactorText(s.k), StabilityFactorExact(s.k));
+        SetValue(m_mu, StabilityFactorText(s.mu), FactorExact(s.mu));
+        SetValue(m_delta, StabilityFactorText(std::abs(s.delta)), FactorExact(std::abs(s.delta)));
+        SetValue(m_gain, MaximumGainText(d.gain), MaximumGainExact(d.gain));
     } else {
         for (QLabel* label : {m_stability, m_rollettK, m_mu, m_delta, m_gain})
-            setValue(label, kNone, QString());
+            SetValue(label, kNone, QString());
     }
     if (d.verdict == AmplifierVerdict::UnconditionallyStable) {
-        setValue(m_sourceImpedance, FormatImpedance(d.sourceImpedance),
+        SetValue(m_sourceImpedance, FormatImpedance(d.sourceImpedance),
                  ExactImpedance(d.sourceImpedance));
-        setValue(m_loadImpedance, FormatImpedance(d.loadImpedance),
+        SetValue(m_loadImpedance, FormatImpedance(d.loadImpedance),
                  ExactImpedance(d.loadImpedance));
-        setValue(m_availablePower, FormatSi(d.availablePower, "W"),
+        SetValue(m_availablePower, FormatSi(d.availablePower, "W"),
                  ExactFigure(d.availablePower, "W"));
-        setValue(m_matchedPower, FormatSi(d.matchedLoadPower, "W"),
+        SetValue(m_matchedPower, FormatSi(d.matchedLoadPower, "W"),
                  ExactFigure(d.matchedLoadPower, "W"));
     } else {
         for (QLabel* label : {m_sourceImpedance, m_loadImpedance, m_availablePower, m_matchedPower})
-            setValue(label, kNone, QString());
+            SetValue(label, kNone, QString());
     }
     const std::optional<PreferredSeries> series = m_evaluation.series;
     m_partsPowerCaption->setText(QStringLiteral("P con i valori %1").arg(valuesName));
@@ -230,8 +222,11 @@ void AmplifierPanel::setEvaluation(const TwoPort& twoPort, const AmplifierEvalua
         std::max({m_evaluation.inputRows.size(), m_evaluation.loadRows.size(), std::size_t(2)}));
     fitHeight(m_inputTable, rows);
     fitHeight(m_loadTable, rows);
+    // Once, with both rows chosen, rather than once per table.
+    m_selecting = true;
     selectRow(m_inputTable, keptInput, m_evaluation.inputRows.size());
     selectRow(m_loadTable, keptLoad, m_evaluation.loadRows.size());
+    m_selecting = false;
     fitTablesWidth();
     onSelectionChanged();
 }
@@ -269,6 +264,8 @@ bool AmplifierPanel::hasParts() const
 
 void AmplifierPanel::onSelectionChanged()
 {
+    if (m_selecting)
+        return;
     const std::optional<InputParts> input = selectedInputParts();
     const std::optional<PartSet> load = selectedLoadParts();
     const AmplifierDesign& d = m_evaluation.design;
@@ -282,24 +279,24 @@ void AmplifierPanel::onSelectionChanged()
     if (m_powers.power) {
         const double ratio = *m_powers.power / d.matchedLoadPower;
         // Exact parts give Pavs·MAG itself: no dB to tell.
-        setValue(m_partsPower,
+        SetValue(m_partsPower,
                  rounded ? QStringLiteral("%1 (%2)").arg(FormatSi(*m_powers.power, "W"),
                                                          FormatDecibels(ratio))
                          : FormatSi(*m_powers.power, "W"),
                  QStringLiteral("%1; P / (Pavs·MAG) = %2")
                      .arg(ExactFigure(*m_powers.power, "W"), ShortestRoundTrip(ratio)));
     } else {
-        setValue(m_partsPower, notWorkedOut, QString());
+        SetValue(m_partsPower, notWorkedOut, QString());
     }
     if (m_powers.worstPower) {
         const double ratio = *m_powers.worstPower / d.matchedLoadPower;
-        setValue(m_worstPower,
+        SetValue(m_worstPower,
                  QStringLiteral("%1 (%2)").arg(FormatSi(*m_powers.worstPower, "W"),
                                                FormatDecibels(ratio)),
                  QStringLiteral("%1; P / (Pavs·MAG) = %2")
                      .arg(ExactFigure(*m_powers.worstPower, "W"), ShortestRoundTrip(ratio)));
     } else {
-        setValue(m_worstPower, notWorkedOut, QString());
+        SetValue(m_worstPower, notWorkedOut, QString());
     }
 
     if (m_loadChart && m_sourceChart) {
@@ -349,8 +346,7 @@ QString AmplifierPanel::partsListText() const
         return {};
     const AmplifierDesign& d = m_evaluation.design;
     const std::optional<PreferredSeries> series = m_evaluation.series;
-    const QString frequency = QString::fromStdString(
-        FormatFrequency(d.frequencyHz, QLocale::system().decimalPoint().toStdString()));
+    const QString frequency = FrequencyText(d.frequencyHz);
     QStringList lines;
     lines << QStringLiteral("Amplificatore a %1, R0 = %2, Rg = %3 (valori %4)")
                  .arg(frequency, FormatSi(d.r0, "Ω"), FormatSi(d.rg, "Ω"), m_valuesName);

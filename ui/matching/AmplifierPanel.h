@@ -63,7 +63,6 @@ signals:
 
 private:
     void onSelectionChanged();
-    void setValue(QLabel* label, const QString& text, const QString& exact);
     void fitTablesWidth();
 
     TwoPort m_twoPort;
@@ -71,7 +70,8 @@ private:
     QString m_valuesName;
     QString m_sourceText;
     bool m_fileSource = false;
-    bool m_shown = false; // a design is shown
+    bool m_shown = false;     // a design is shown
+    bool m_selecting = false; // setEvaluation is choosing both rows
     AmplifierPowers m_powers;
 
     SmithChart* m_loadChart = nullptr;

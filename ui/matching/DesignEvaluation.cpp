@@ -22,15 +22,6 @@ bool realizable(const PartSet& parts)
     return IsRealizable(parts.generator) && IsRealizable(parts.series) && IsRealizable(parts.shunt);
 }
 
-} // namespace
-
-bool HasLosses(const PartQuality& quality)
-{
-    return quality.inductor.has_value() || quality.capacitor.has_value();
-}
-
-namespace {
-
 NetworkEvaluation lRow(const MatchingDesign& design, const MatchingNetwork& network)
 {
     NetworkEvaluation row;
@@ -68,10 +59,6 @@ void evaluateParts(NetworkEvaluation& row, DesignEvaluation& evaluation, const T
         row.shownRealizable = nearest.realizable;
         row.power = nearest.power;
         row.worstPower = nearest.worstPower;
-        if (row.kind == NetworkKind::L) {
-            row.rounded = RoundedParts(row.exact, *evaluation.series);
-            row.roundedRealizable = realizable(row.rounded);
-        }
     } else if (!evaluation.series) {
         row.shownParts = WithLosses(row.exactParts, evaluation.quality, f);
         row.shownRealizable = row.exactRealizable && IsRealizable(row.shownParts);
@@ -93,14 +80,6 @@ void evaluateParts(NetworkEvaluation& row, DesignEvaluation& evaluation, const T
 }
 
 } // namespace
-
-DesignEvaluation EvaluateDesign(const TwoPort& twoPort, double frequencyHz, double r0,
-                                std::optional<PreferredSeries> series)
-{
-    DesignOptions options;
-    options.series = series;
-    return EvaluateDesign(twoPort, frequencyHz, r0, options);
-}
 
 DesignEvaluation EvaluateDesign(const TwoPort& twoPort, double frequencyHz, double r0,
                                 const DesignOptions& options)

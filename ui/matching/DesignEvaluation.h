@@ -31,9 +31,6 @@ struct DesignOptions
     bool band = true;               // the -1 dB band of each row
 };
 
-// True when either Q is given.
-bool HasLosses(const PartQuality& quality);
-
 // One network of a design as the dialog's table shows it: its exact parts
 // and, with a series of preferred values or a Q, the power its parts give
 // at f; with a series, the nearest values (the generator's too) with their
@@ -51,8 +48,6 @@ struct NetworkEvaluation
     PartNetwork exactParts;
     PartSet exact;
     bool exactRealizable = false; // every exact part can be built
-    PartSet rounded;              // an L network's nearest values, with a series only
-    bool roundedRealizable = false;
     // The parts of the power columns: the nearest values with a series,
     // the exact parts otherwise; with their losses when a Q is given.
     PartNetwork shownParts;
@@ -91,8 +86,6 @@ struct DesignEvaluation
 // ideal parts, to the bit.
 DesignEvaluation EvaluateDesign(const TwoPort& twoPort, double frequencyHz, double r0,
                                 const DesignOptions& options);
-DesignEvaluation EvaluateDesign(const TwoPort& twoPort, double frequencyHz, double r0,
-                                std::optional<PreferredSeries> series);
 
 // The parts a row stands for, for its band, the plot, the chart, the parts
 // list and the netlist: with a series the best set or the nearest one as

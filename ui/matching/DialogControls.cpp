@@ -25,6 +25,13 @@ QLabel* NewValue(const char* name, QLabel* caption, QWidget* parent)
     return label;
 }
 
+void SetValue(QLabel* label, const QString& text, const QString& exact)
+{
+    label->setText(text);
+    label->setToolTip(exact);
+    label->setAccessibleDescription(exact);
+}
+
 QLineEdit* NewField(const char* name, const QString& label, const QString& placeholder,
                     QWidget* parent)
 {

@@ -21,6 +21,10 @@ QLabel* NewLabel(const char* name, const QString& text, QWidget* parent);
 // by Tab after it, and selectable by mouse or keys, so it can be copied.
 QLabel* NewValue(const char* name, QLabel* caption, QWidget* parent);
 
+// Such a value's text, and its every digit (empty: none) as tooltip and as
+// accessible description, which a screen reader reads where no tooltip shows.
+void SetValue(QLabel* label, const QString& text, const QString& exact);
+
 // A field named as its label, for a screen reader too.
 QLineEdit* NewField(const char* name, const QString& label, const QString& placeholder,
                     QWidget* parent);

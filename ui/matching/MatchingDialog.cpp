@@ -6,6 +6,7 @@
 #include "DialogControls.h"
 #include "FrequencyFormat.h"
 #include "GeneratorResistance.h"
+#include "LossyParts.h"
 #include "MatchingFormat.h"
 #include "MatchingInputs.h"
 #include "MatchingPowerPlot.h"
@@ -259,13 +260,6 @@ QString MatchingDialog::valuesName() const
     return m_series->currentText();
 }
 
-void MatchingDialog::setValue(QLabel* label, const QString& text, const QString& exact)
-{
-    label->setText(text);
-    label->setToolTip(exact);
-    label->setAccessibleDescription(exact);
-}
-
 void MatchingDialog::showMessage(const QString& message, QLineEdit* field)
 {
     m_message->setText(message);
@@ -282,7 +276,7 @@ void MatchingDialog::showNoParts(const QString& message, QLineEdit* field)
 {
     m_hasParts = false;
     showMessage(message, field);
-    setValue(m_generator, QString(), QString());
+    SetValue(m_generator, QString(), QString());
     m_model->clear();
     fitTableHeight();
     if (m_plot)
@@ -318,12 +312,11 @@ void MatchingDialog::recompute()
         recomputeAmplifier(at, r0, rg);
         return;
     }
-    m_heading->setText(DesignHeadingText(parts.networkQ.has_value(),
-                                         parts.quality.inductor || parts.quality.capacitor));
+    m_heading->setText(DesignHeadingText(parts.networkQ.has_value(), HasLosses(parts.quality)));
     if (!at.twoPort) {
         // A file's z belong to its frequencies: without one, none are shown.
         for (QLabel* label : {m_reactance, m_load, m_maxPower, m_rollettK})
-            setValue(label, QStringLiteral("—"), QString());
+            SetValue(label, QStringLiteral("—"), QString());
         showNoParts(at.problem, m_frequency);
         return;
     }
@@ -339,17 +332,17 @@ void MatchingDialog::recompute()
                                        at.frequencyHz && r0.value && parts.problem.isEmpty()));
     const MatchingDesign& design = evaluation.design;
     if (design.optimum.verdict == OptimumVerdict::Bounded) {
-        setValue(m_reactance, FormatSi(design.optimum.reactance, "Ω"),
+        SetValue(m_reactance, FormatSi(design.optimum.reactance, "Ω"),
                  ExactFigure(design.optimum.reactance, "Ω"));
-        setValue(m_load, FormatImpedance(design.load), ExactImpedance(design.load));
-        setValue(m_maxPower, FormatSi(design.optimum.maxPower, "W"),
+        SetValue(m_load, FormatImpedance(design.load), ExactImpedance(design.load));
+        SetValue(m_maxPower, FormatSi(design.optimum.maxPower, "W"),
                  ExactFigure(design.optimum.maxPower, "W"));
     } else {
         for (QLabel* label : {m_reactance, m_load, m_maxPower})
-            setValue(label, QStringLiteral("—"), QString());
+            SetValue(label, QStringLiteral("—"), QString());
     }
     const double k = StabilityFactor(twoPort);
-    setValue(m_rollettK, StabilityFactorText(k), StabilityFactorExact(k));
+    SetValue(m_rollettK, StabilityFactorText(k), StabilityFactorExact(k));
 
     if (!bounded || design.optimum.verdict != OptimumVerdict::Bounded) {
         showNoParts(
@@ -409,16 +402,20 @@ void MatchingDialog::recompute()
                                                        PartUnit(generator.kind)));
         }
     }
-    setValue(m_generator, generatorText, generatorExact);
+    SetValue(m_generator, generatorText, generatorExact);
 
     fitTableWidth();
     fitTableHeight();
     const int rowToSelect =
         kept && *kept < evaluation.networks.size() ? static_cast<int>(*kept) : 0;
-    m_table->selectionModel()->setCurrentIndex(m_model->index(rowToSelect, 0),
-                                               QItemSelectionModel::ClearAndSelect |
-                                                   QItemSelectionModel::Rows);
-    onSelectionChanged();
+    // The model's reset cleared the selection without a signal: selecting a
+    // row brings onSelectionChanged once; with no row, nothing would.
+    const QModelIndex row = m_model->index(rowToSelect, 0);
+    if (row.isValid())
+        m_table->selectionModel()->setCurrentIndex(row, QItemSelectionModel::ClearAndSelect |
+                                                            QItemSelectionModel::Rows);
+    else
+        onSelectionChanged();
 }
 
 // Wide enough for every column, where the screen allows: the rounded

@@ -81,7 +81,6 @@ private:
     void showNoParts(const QString& message, QLineEdit* field);
     void fitTableWidth();
     void fitTableHeight();
-    void setValue(QLabel* label, const QString& text, const QString& exact);
     std::optional<PreferredSeries> chosenSeries() const;
     void setAmplifierShown(bool shown);
     void recomputeAmplifier(const DesignTwoPort& at, const FieldReading& r0,

@@ -147,10 +147,10 @@ DesignOptions DesignOptionsOf(std::optional<PreferredSeries> series,
                               const PartsInputs::Reading& reading, bool complete)
 {
     DesignOptions options;
-    options.series = series;
     options.bestValues = reading.bestValues;
     options.band = complete;
     if (complete) {
+        options.series = series;
         options.quality = reading.quality;
         options.networkQ = reading.networkQ;
     }

@@ -73,7 +73,8 @@ private:
 };
 
 // What a design takes from the inputs read: with complete false (another
-// input refused or missing) the series alone, and no band.
+// input refused or missing) only what the optimum needs, as no row is
+// shown: no series, no Q and no band.
 DesignOptions DesignOptionsOf(std::optional<PreferredSeries> series,
                               const PartsInputs::Reading& reading, bool complete);
 

@@ -6,7 +6,6 @@
 #include "MatchingTableModel.h"
 #include "NumberFormat.h"
 
-#include <QLocale>
 #include <QStringList>
 
 namespace {
@@ -67,8 +66,7 @@ QString PartsListText(const DesignEvaluation& evaluation, const NetworkEvaluatio
 {
     const MatchingDesign& design = evaluation.design;
     const PartNetwork& chosen = ChosenParts(evaluation, row);
-    const QString frequency = QString::fromStdString(
-        FormatFrequency(design.frequencyHz, QLocale::system().decimalPoint().toStdString()));
+    const QString frequency = FrequencyText(design.frequencyHz);
     QStringList lines;
     lines << QStringLiteral("Rete di adattamento a %1, R0 = %2 (valori %3)")
                  .arg(frequency, FormatSi(design.r0, "Ω"), valuesName);

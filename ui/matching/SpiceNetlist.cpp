@@ -60,6 +60,52 @@ std::string line(std::initializer_list<std::string> fields)
     return text;
 }
 
+// .subckt CARICO: the ladder and R0 from port 2 (p) to ground (0), the
+// same for the reactive design and the amplifier's load.
+std::string caricoText(const PartNetwork& parts)
+{
+    std::string t;
+    t += "* CARICO: dalla porta 2 (p) a massa (0), R0 in fondo alla rete\n";
+    t += ".subckt CARICO p\n";
+    // From port 2 towards R0: a series part leads to a node of its own, a
+    // shunt part hangs from the node it is at. An L network's two parts are
+    // S and P; a longer ladder's are numbered from port 2.
+    std::string node = "p";
+    int nodes = 0;
+    const bool numbered = parts.ladder.size() > 2;
+    for (std::size_t k = 0; k < parts.ladder.size(); ++k) {
+        const LadderElement& e = parts.ladder[k];
+        if (e.part.kind == PartKind::None)
+            continue;
+        const bool series = e.placement == Placement::Series;
+        std::string tag(1, series ? 'S' : 'P');
+        if (numbered)
+            tag += std::to_string(k + 1);
+        std::string name(1, letter(e.part.kind));
+        name += tag;
+        std::string to = "0";
+        if (series) {
+            to = "n";
+            to += std::to_string(++nodes);
+        }
+        if (e.resistance == 0.0) {
+            t += line({name, node, to, value(e.part.value)});
+        } else {
+            // Between the part and its resistor.
+            std::string inner = "m";
+            for (const char c : tag)
+                inner += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            t += line({name, node, inner, value(e.part.value)});
+            t += line({"R" + name, inner, to, value(e.resistance)});
+        }
+        if (series)
+            node = to;
+    }
+    t += "R0 " + node + " 0 " + value(parts.r0) + "\n";
+    t += ".ends CARICO\n";
+    return t;
+}
+
 const QString kNothingChanged =
     QStringLiteral(" La netlist non è stata salvata; un file già esistente con lo stesso nome non "
                    "è stato modificato.");
@@ -109,44 +155,7 @@ std::string SpiceNetlistText(const PartNetwork& parts, const NetlistNotes& notes
         }
     }
     t += ".ends GENERATORE\n";
-    t += "* CARICO: dalla porta 2 (p) a massa (0), R0 in fondo alla rete\n";
-    t += ".subckt CARICO p\n";
-    // From port 2 towards R0: a series part leads to a node of its own, a
-    // shunt part hangs from the node it is at. An L network's two parts are
-    // S and P; a longer ladder's are numbered from port 2.
-    std::string node = "p";
-    int nodes = 0;
-    const bool numbered = parts.ladder.size() > 2;
-    for (std::size_t k = 0; k < parts.ladder.size(); ++k) {
-        const LadderElement& e = parts.ladder[k];
-        if (e.part.kind == PartKind::None)
-            continue;
-        const bool series = e.placement == Placement::Series;
-        std::string tag(1, series ? 'S' : 'P');
-        if (numbered)
-            tag += std::to_string(k + 1);
-        std::string name(1, letter(e.part.kind));
-        name += tag;
-        std::string to = "0";
-        if (series) {
-            to = "n";
-            to += std::to_string(++nodes);
-        }
-        if (e.resistance == 0.0) {
-            t += line({name, node, to, value(e.part.value)});
-        } else {
-            // Between the part and its resistor.
-            std::string inner = "m";
-            for (const char c : tag)
-                inner += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-            t += line({name, node, inner, value(e.part.value)});
-            t += line({"R" + name, inner, to, value(e.resistance)});
-        }
-        if (series)
-            node = to;
-    }
-    t += "R0 " + node + " 0 " + value(parts.r0) + "\n";
-    t += ".ends CARICO\n";
+    t += caricoText(parts);
     return t;
 }
 
@@ -231,12 +240,6 @@ std::string AmplifierNetlistText(const InputParts& input, const PartSet& load,
              value(input.shunt.value) + "\n";
     }
     t += ".ends INGRESSO\n";
-    // One writer of CARICO: the reactive design's.
-    PartSet carico = load;
-    carico.generator = {};
-    const std::string whole = SpiceNetlistText(carico, NetlistNotes{});
-    const std::size_t start = whole.find("* CARICO");
-    if (start != std::string::npos)
-        t += whole.substr(start);
+    t += caricoText(NetworkOf(load));
     return t;
 }
