@@ -5,6 +5,7 @@
 #include "Matching.h"
 #include "NetworkBand.h"
 #include "PiTNetworks.h"
+#include "StartUpTwoPort.h"
 
 #include <benchmark/benchmark.h>
 
@@ -19,15 +20,9 @@ constexpr double kF = 1e9;
 constexpr double kR0 = 50.0;
 const PartQuality kQuality{40.0, 200.0};
 
-// The window's start-up two-port.
-TwoPort twoPort()
-{
-    return {1.0, {{{8.71, 19.06}, {2.95, 6.82}, {130.7, 734}, {80, -5.19}}}};
-}
-
 MatchingDesign design()
 {
-    return DesignMatching(twoPort(), kF, kR0);
+    return DesignMatching(StartUpTwoPort(), kF, kR0);
 }
 
 // The four L networks with E24 values and lossy parts.
@@ -55,7 +50,7 @@ void bandOfFour(benchmark::State& state, const std::vector<PartNetwork>& network
 {
     if (networks.size() != 4)
         state.SkipWithError("the design has not four networks");
-    const TwoPort tp = twoPort();
+    const TwoPort tp = StartUpTwoPort();
     for (auto _ : state) {
         for (const PartNetwork& n : networks) {
             const NetworkBand band = MinusOneDbBand(tp, n, kF);
@@ -79,7 +74,7 @@ void bandOfFourPiNetworks(benchmark::State& state)
 void bestValuesOfAPiNetwork(benchmark::State& state)
 {
     const PartNetwork exact = piNetworks().front();
-    const TwoPort tp = twoPort();
+    const TwoPort tp = StartUpTwoPort();
     for (auto _ : state) {
         const PreferredChoice choice =
             ChoosePreferredValues(tp, exact, PreferredSeries::E24, kQuality, kF);

@@ -78,7 +78,6 @@ public:
         SetStartUpTwoPort(m_state);
         m_state.K = 10;
         m_state.SampleCount = static_cast<std::int32_t>(n);
-        ResetSampleArrays(m_state);
         m_columns.requested = SweepChart::estimatedPlotColumns(316);
         search();
     }
@@ -89,7 +88,7 @@ public:
         ResetSampleArrays(m_state);
         SweepScanAndFindColumns(m_state, m_progress, m_columns);
         benchmark::DoNotOptimize(m_state.MaxIndex);
-        return since(start);
+        return milliseconds(std::chrono::steady_clock::now() - start);
     }
 
     double stores(bool streaming)
@@ -100,16 +99,10 @@ public:
         StoreFloorArrays(out, m_state.SampleCount, UsableCpuCount(), streaming);
         benchmark::DoNotOptimize(out[0]);
         benchmark::ClobberMemory();
-        return since(start);
+        return milliseconds(std::chrono::steady_clock::now() - start);
     }
 
 private:
-    static double since(std::chrono::steady_clock::time_point start)
-    {
-        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-            .count();
-    }
-
     CircuitState m_state;
     SearchProgress m_progress;
     ScannedColumns m_columns;

@@ -23,7 +23,7 @@ case "$what" in
   build) ;;
   test) packages+=(libgtest-dev libgmock-dev qt6-base-private-dev ngspice
     xvfb dbus at-spi2-core python3-pyatspi xdotool) ;;
-  bench) packages+=(libbenchmark-dev python3) ;;
+  bench) packages+=(libbenchmark-dev procps python3) ;;
   fuzz) packages+=(clang-14 libclang-rt-14-dev) ;;
   package) packages+=(dpkg-dev lintian desktop-file-utils appstream devscripts man-db
     groff-base) ;;

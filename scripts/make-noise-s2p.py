@@ -182,5 +182,9 @@ def write_v2(path):
 # The stability the description promises.
 assert stability(0.5e9)[0] < 1 and all(stability(f)[0] > 1 and stability(f)[1] < 1
                                         for f in FREQUENCIES if f >= 1.7e9)
+# The arguments are output paths: an option would be written as a file.
+if any(arg.startswith("-") for arg in sys.argv[1:]):
+    print(f"usage: {sys.argv[0]} [VERSION1.s2p [VERSION2.ts]]", file=sys.stderr)
+    sys.exit(2)
 write_v1(sys.argv[1] if len(sys.argv) > 1 else "docs/transistore-rumore.s2p")
 write_v2(sys.argv[2] if len(sys.argv) > 2 else "tests/touchstone/data/transistore-rumore.ts")

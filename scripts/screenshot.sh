@@ -174,11 +174,19 @@ shots=(default:docs/screenshot.png unbounded:docs/screenshot-unbounded.png
     matching-pi-t:docs/screenshot-matching-pi-t.png)
 if [[ $# -ge 1 ]]; then
     wanted=()
+    unknown=()
     for name in "$@"; do
+        found=0
         for shot in "${shots[@]}"; do
-            [[ "${shot%%:*}" == "$name" ]] && wanted+=("$shot")
+            [[ "${shot%%:*}" == "$name" ]] && wanted+=("$shot") && found=1
         done
+        ((found)) || unknown+=("$name")
     done
+    # A mistyped name would otherwise take nothing and still succeed.
+    if [[ ${#unknown[@]} -gt 0 ]]; then
+        echo "unknown shot: ${unknown[*]}" >&2
+        exit 2
+    fi
     shots=("${wanted[@]}")
 fi
 for shot in "${shots[@]}"; do

@@ -88,8 +88,10 @@ SmithChartLayout::SmithChartLayout(QSize size, const SmithScene& scene, bool adm
                      size.height() - m_caption.bottom() - 4 - kMargin);
     placeLegend(scene, chartArea);
     placeChart(chartArea);
-    buildGrid();
-    placeLabels();
+    // The grid beyond the rim, for its lines and its values alike.
+    const SmithGrid outer = SmithOuterImpedanceGrid(m_viewRadius);
+    buildGrid(scene, outer);
+    placeLabels(outer);
     buildItems(scene);
 }
 
@@ -196,9 +198,9 @@ void SmithChartLayout::placeChart(const QRectF& chartArea)
     m_map.cy = chartArea.center().y();
 }
 
-void SmithChartLayout::buildGrid()
+void SmithChartLayout::buildGrid(const SmithScene& scene, const SmithGrid& outer)
 {
-    const double clip = m_viewRadius * 1.001;
+    const double clip = scene.clipRadius();
     for (const SmithGridLine& line : impedanceLines().circles) {
         if (line.value != 0.0) // the rim is drawn on its own
             addLines(m_grid, line.arc, m_map, clip);
@@ -206,7 +208,6 @@ void SmithChartLayout::buildGrid()
     for (const SmithGridLine& line : impedanceLines().arcs)
         addLines(m_grid, line.arc, m_map, clip);
     if (m_viewRadius > 1.0) {
-        const SmithGrid outer = SmithOuterImpedanceGrid(m_viewRadius);
         for (const std::vector<SmithGridLine>* lines : {&outer.circles, &outer.arcs})
             for (const SmithGridLine& line : *lines)
                 addLines(m_outerGrid, line.arc, m_map, clip);
@@ -229,7 +230,7 @@ void SmithChartLayout::buildGrid()
     }
 }
 
-void SmithChartLayout::placeLabels()
+void SmithChartLayout::placeLabels(const SmithGrid& outer)
 {
     const QFontMetricsF metrics(SmithStyle::gridLabelFont());
     const double h = metrics.height();
@@ -263,7 +264,7 @@ void SmithChartLayout::placeLabels()
         if (line.label)
             radial(SmithGridLabelKind::Reactance, line, 1.0);
     if (m_viewRadius > 1.0) {
-        for (const SmithGridLine& line : SmithOuterImpedanceGrid(m_viewRadius).circles)
+        for (const SmithGridLine& line : outer.circles)
             if (line.label && std::abs(*line.label) < m_viewRadius - 0.05)
                 onAxis(SmithGridLabelKind::NegativeResistance, line, true);
     }

@@ -17,6 +17,7 @@
 #include <vector>
 
 class SmithScene;
+struct SmithGrid;
 
 // An entry of the legend: one a name and colour, with the signs of what
 // bears them.
@@ -102,8 +103,8 @@ public:
 private:
     void placeLegend(const SmithScene& scene, QRectF& chartArea);
     void placeChart(const QRectF& chartArea);
-    void buildGrid();
-    void placeLabels();
+    void buildGrid(const SmithScene& scene, const SmithGrid& outer);
+    void placeLabels(const SmithGrid& outer);
     void buildItems(const SmithScene& scene);
 
     QSize m_size;

@@ -44,7 +44,7 @@ SmithHit HitSmithItem(const SmithScene& scene, const SmithChartLayout& layout,
                 const double d = distance(at, pos);
                 if (d > nearest)
                     continue;
-                if (std::abs(gamma[sample]) > scene.viewRadius() * 1.001)
+                if (std::abs(gamma[sample]) > scene.clipRadius())
                     continue; // a cut at the edge, not a sample
                 nearest = d;
                 hit = {SmithHit::Kind::Curve, c, sample, gamma[sample]};
