@@ -104,11 +104,3 @@ std::vector<Complex> LadderPath(const PartNetwork& network, double frequencyHz)
         path.push_back(throughElement(path.back(), *e, frequencyHz));
     return path;
 }
-
-double PathQ(const std::vector<Complex>& path)
-{
-    double q = 0.0;
-    for (const Complex& z : path)
-        q = std::max(q, std::fabs(z.imag()) / z.real());
-    return q;
-}

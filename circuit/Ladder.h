@@ -69,6 +69,3 @@ std::complex<double> LadderImpedance(const PartNetwork& network, double frequenc
 // to port 2 (last, the value of LadderImpedance): one more than the ladder's
 // elements. A Smith chart draws this path.
 std::vector<std::complex<double>> LadderPath(const PartNetwork& network, double frequencyHz);
-
-// The largest |X| / R along a path, as the networks' nodal Q.
-double PathQ(const std::vector<std::complex<double>>& path);

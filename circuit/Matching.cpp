@@ -42,14 +42,6 @@ double unlessRounding(double value, double size)
     return std::fabs(value) <= 8.0 * kEpsilon * size ? 0.0 : value;
 }
 
-double nodalQ(const std::array<Complex, 3>& path)
-{
-    double q = 0.0;
-    for (const Complex& z : path)
-        q = std::max(q, std::fabs(z.imag()) / z.real());
-    return q;
-}
-
 // One network from its element values. An element that is zero leaves a
 // single part, which both orientations reach: it is the one ZL itself asks
 // for (X = XL when RL = R0, B = Im(1/ZL) when GL = 1/R0), and it is given
@@ -83,7 +75,7 @@ MatchingNetwork network(NetworkOrientation orientation, double x, double b, Comp
         const Complex afterShunt = 1.0 / (1.0 / r + Complex{0.0, b});
         n.path = {r, afterShunt, afterShunt + Complex{0.0, x}};
     }
-    n.q = nodalQ(n.path);
+    n.q = PathQ(n.path);
     return n;
 }
 
@@ -139,6 +131,14 @@ bool sameNetwork(const MatchingNetwork& a, const MatchingNetwork& b)
 }
 
 } // namespace
+
+double PathQ(std::span<const Complex> path)
+{
+    double q = 0.0;
+    for (const Complex& z : path)
+        q = std::max(q, std::fabs(z.imag()) / z.real());
+    return q;
+}
 
 // L = X / omega, C = -1 / (omega X).
 Part SeriesPartOf(double reactance, double omega)

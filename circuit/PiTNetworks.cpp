@@ -108,9 +108,7 @@ ThreeElementNetwork finished(ThreeElementKind kind, std::array<double, 3> immitt
                            ? previous + Complex{0.0, immittances[k]}
                            : 1.0 / (1.0 / previous + Complex{0.0, immittances[k]});
     }
-    n.q = 0.0;
-    for (const Complex& z : n.path)
-        n.q = std::max(n.q, std::fabs(z.imag()) / z.real());
+    n.q = PathQ(n.path);
     return n;
 }
 
