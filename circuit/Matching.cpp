@@ -187,8 +187,7 @@ MatchingDesign DesignMatching(const TwoPort& twoPort, double frequencyHz, double
     design.load = std::conj(design.outputImpedance);
     // Bounded means Re Zout(X*) > 0; a result that rounds away from it has
     // no network either.
-    if (!(design.load.real() > 0.0) || !std::isfinite(design.load.real()) ||
-        !std::isfinite(design.load.imag())) {
+    if (!(design.load.real() > 0.0) || !IsFinite(design.load)) {
         design.optimum.verdict = OptimumVerdict::OutOfRange;
         return design;
     }
@@ -324,9 +323,7 @@ double StabilityFactor(const TwoPort& twoPort)
         return optimum.rollettK;
     const double r11 = twoPort.z[0].real();
     const double r22 = twoPort.z[3].real();
-    const bool finite = std::all_of(twoPort.z.begin(), twoPort.z.end(), [](Complex z) {
-        return std::isfinite(z.real()) && std::isfinite(z.imag());
-    });
+    const bool finite = std::all_of(twoPort.z.begin(), twoPort.z.end(), IsFinite);
     if (!finite || r11 == 0.0 || r22 == 0.0)
         return std::numeric_limits<double>::quiet_NaN();
     constexpr double kInfinity = std::numeric_limits<double>::infinity();

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "PiTNetworks.h"
 
+#include "FiniteComplex.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -16,8 +18,7 @@ constexpr double kRounding = 16.0 * std::numeric_limits<double>::epsilon();
 
 bool validLoad(Complex load, double r0)
 {
-    return load.real() > 0.0 && std::isfinite(load.real()) && std::isfinite(load.imag()) &&
-           r0 > 0.0 && std::isfinite(r0);
+    return load.real() > 0.0 && IsFinite(load) && r0 > 0.0 && std::isfinite(r0);
 }
 
 // sqrt(high / low - 1) for high >= low > 0.
