@@ -11,10 +11,8 @@ namespace {
 using Complex = std::complex<double>;
 
 constexpr double kTurn = 2.0 * std::numbers::pi;
-// Points this close to a line, relative to their distances, are in it; and
-// a circle this large, against the chart's unit rim, is drawn as its chord.
+// Points this close to a line, relative to their distances, are in it.
 constexpr double kCollinear = 1e-12;
-constexpr double kLargestRadius = 1e6;
 
 // The angle from a to b counter-clockwise, in 0 .. 2 pi.
 double turnFrom(double a, double b)
