@@ -19,11 +19,6 @@ using Complex = std::complex<double>;
 
 constexpr double kEpsilon = std::numeric_limits<double>::epsilon();
 
-double angularFrequency(double frequencyHz)
-{
-    return 2.0 * std::numbers::pi * frequencyHz;
-}
-
 // sqrt of a radicand formed with rounding: one that is within that rounding
 // of zero, on either side, is a double root, not two roots a hair apart or
 // the absence of one. Negative when there is no real root.
@@ -132,6 +127,11 @@ bool sameNetwork(const MatchingNetwork& a, const MatchingNetwork& b)
 
 } // namespace
 
+double AngularFrequency(double frequencyHz)
+{
+    return 2.0 * std::numbers::pi * frequencyHz;
+}
+
 double PathQ(std::span<const Complex> path)
 {
     double q = 0.0;
@@ -192,7 +192,7 @@ MatchingDesign DesignMatching(const TwoPort& twoPort, double frequencyHz, double
         return design;
     }
 
-    design.generator = SeriesPartOf(design.optimum.reactance, angularFrequency(frequencyHz));
+    design.generator = SeriesPartOf(design.optimum.reactance, AngularFrequency(frequencyHz));
     design.networks = LNetworks(design.load, r0, frequencyHz);
     return design;
 }
@@ -206,7 +206,7 @@ std::vector<MatchingNetwork> LNetworks(Complex load, double r0, double frequency
         networks.push_back(direct);
         return networks;
     }
-    const double omega = angularFrequency(frequencyHz);
+    const double omega = AngularFrequency(frequencyHz);
     std::vector<MatchingNetwork> found;
     addShuntFirst(found, load, r0, omega);
     addSeriesFirst(found, load, r0, omega);
@@ -228,7 +228,7 @@ PartSet PartsOf(const MatchingDesign& design, const MatchingNetwork& network)
 
 Complex SeriesImpedance(const Part& part, double frequencyHz)
 {
-    const double omega = angularFrequency(frequencyHz);
+    const double omega = AngularFrequency(frequencyHz);
     switch (part.kind) {
     case PartKind::Inductor:
         return {0.0, omega * part.value};
@@ -242,7 +242,7 @@ Complex SeriesImpedance(const Part& part, double frequencyHz)
 
 Complex ShuntAdmittance(const Part& part, double frequencyHz)
 {
-    const double omega = angularFrequency(frequencyHz);
+    const double omega = AngularFrequency(frequencyHz);
     switch (part.kind) {
     case PartKind::Capacitor:
         return {0.0, omega * part.value};

@@ -99,6 +99,9 @@ PartSet PartsOf(const MatchingDesign& design, const MatchingNetwork& network);
 Part SeriesPartOf(double reactance, double omega);
 Part ShuntPartOf(double susceptance, double omega);
 
+// omega = 2 pi f, in rad/s, for f in Hz.
+double AngularFrequency(double frequencyHz);
+
 // The largest |X| / R along a path of impedances, from 0 and in order: a
 // network's nodal Q.
 double PathQ(std::span<const std::complex<double>> path);

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <numbers>
 
 namespace {
 
@@ -122,11 +121,6 @@ void addDistinct(std::vector<ThreeElementNetwork>& networks, const ThreeElementN
         networks.push_back(n);
 }
 
-double omegaOf(double frequencyHz)
-{
-    return 2.0 * std::numbers::pi * frequencyHz;
-}
-
 } // namespace
 
 Placement ElementPlacement(ThreeElementKind kind, std::size_t k)
@@ -159,7 +153,7 @@ std::vector<ThreeElementNetwork> PiNetworks(Complex load, double r0, double freq
     const double rv = std::max(r0, rp) / (1.0 + q * q);
     if (!(rv > 0.0))
         return networks;
-    const double omega = omegaOf(frequencyHz);
+    const double omega = AngularFrequency(frequencyHz);
     const Complex admittance = 1.0 / load;
     const double admittanceSize = std::fabs(admittance.real()) + std::fabs(admittance.imag());
     for (const Section& port : shuntFirst(load, rv)) {
@@ -181,7 +175,7 @@ std::vector<ThreeElementNetwork> TNetworks(Complex load, double r0, double frequ
     const double rv = std::min(r0, load.real()) * (1.0 + q * q);
     if (!std::isfinite(rv))
         return networks;
-    const double omega = omegaOf(frequencyHz);
+    const double omega = AngularFrequency(frequencyHz);
     const double loadSize = std::fabs(load.real()) + std::fabs(load.imag());
     for (const Section& port : seriesFirst(load, rv)) {
         for (const Section& end : shuntFirst({rv, 0.0}, r0)) {
