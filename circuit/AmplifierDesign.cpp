@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "AmplifierDesign.h"
 
+#include "FiniteComplex.h"
 #include "SmithGeometry.h"
 
 #include <cmath>
@@ -18,7 +19,7 @@ bool positiveFinite(double v)
 // A matched impedance that LNetworks can take: finite, with Re > 0.
 bool isPassive(const std::optional<Complex>& z)
 {
-    return z && std::isfinite(z->real()) && std::isfinite(z->imag()) && z->real() > 0.0;
+    return z && IsFinite(*z) && z->real() > 0.0;
 }
 
 } // namespace
@@ -31,7 +32,7 @@ AmplifierDesign DesignAmplifier(const TwoPort& twoPort, double frequencyHz, doub
     d.rg = rg;
     bool finite = std::isfinite(twoPort.e);
     for (const Complex& v : twoPort.z)
-        finite = finite && std::isfinite(v.real()) && std::isfinite(v.imag());
+        finite = finite && IsFinite(v);
     if (!finite)
         return d; // OutOfRange
     if (!positiveFinite(frequencyHz)) {

@@ -50,7 +50,9 @@ PreferredChoice ChoosePreferredValues(const TwoPort& twoPort, const PartNetwork&
     SetTwoPort(scratch, twoPort);
     const double tolerance = SeriesTolerance(series);
 
-    PartNetwork ideal = WithoutLosses(exact);
+    // Every set below is evaluated through WithLosses, which sets every
+    // resistance: those of exact are never read.
+    PartNetwork ideal = exact;
 
     PartNetwork nearest = ideal;
     for (Part* part : PartsToVary(nearest))

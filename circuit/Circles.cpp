@@ -2,6 +2,7 @@
 #include "Circles.h"
 
 #include "FiniteComplex.h"
+#include "SmithGeometry.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,11 +13,6 @@ namespace {
 using Complex = std::complex<double>;
 
 constexpr double kEpsilon = std::numeric_limits<double>::epsilon();
-
-// A circle larger than this is given as its straight line: within the
-// largest view, |Γ| <= 3, the two part by less than 9 / (2 R) = 5e-6, while
-// the circle's own centre and radius would cancel to about R * 1e-16 there.
-constexpr double kLargestRadius = 1e6;
 
 GammaBoundary circle(Complex centre, double radius)
 {

@@ -2,6 +2,7 @@
 #include "ExactOptimum.h"
 
 #include "CircuitState.h"
+#include "FiniteComplex.h"
 #include "TwoPortFields.h"
 
 #include <cmath>
@@ -29,7 +30,7 @@ bool finiteInputs(const TwoPort& t)
     if (!std::isfinite(t.e))
         return false;
     for (const std::complex<double>& z : t.z)
-        if (!std::isfinite(z.real()) || !std::isfinite(z.imag()))
+        if (!IsFinite(z))
             return false;
     return true;
 }

@@ -8,16 +8,23 @@ namespace {
 
 using Complex = std::complex<double>;
 
-// The load seen through one more element, from the R0 side: the same
-// expressions as PresentedLoad, so that an ideal L network gives its bits.
+// The load seen through one more element, from the R0 side.
 Complex throughElement(Complex load, const LadderElement& element, double frequencyHz)
 {
-    if (element.placement == Placement::Series)
-        return load + ElementImpedance(element, frequencyHz);
-    return 1.0 / (1.0 / load + ElementAdmittance(element, frequencyHz));
+    const bool series = element.placement == Placement::Series;
+    return ThroughElement(load, element.placement,
+                          series ? ElementImpedance(element, frequencyHz)
+                                 : ElementAdmittance(element, frequencyHz));
 }
 
 } // namespace
+
+// The same expressions as PresentedLoad, so that an ideal L network gives
+// its bits.
+Complex ThroughElement(Complex load, Placement placement, Complex step)
+{
+    return placement == Placement::Series ? load + step : 1.0 / (1.0 / load + step);
+}
 
 PartNetwork NetworkOf(const PartSet& parts)
 {
@@ -103,12 +110,4 @@ std::vector<Complex> LadderPath(const PartNetwork& network, double frequencyHz)
     for (auto e = network.ladder.rbegin(); e != network.ladder.rend(); ++e)
         path.push_back(throughElement(path.back(), *e, frequencyHz));
     return path;
-}
-
-double PathQ(const std::vector<Complex>& path)
-{
-    double q = 0.0;
-    for (const Complex& z : path)
-        q = std::max(q, std::fabs(z.imag()) / z.real());
-    return q;
 }

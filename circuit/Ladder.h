@@ -61,6 +61,11 @@ std::complex<double> ElementImpedance(const LadderElement& element, double frequ
 // The admittance of a shunt element's branch at f; 0 for a None part.
 std::complex<double> ElementAdmittance(const LadderElement& element, double frequencyHz);
 
+// The load seen through one more element from the R0 side: step is the
+// element's impedance added in series, or its admittance added in shunt.
+std::complex<double> ThroughElement(std::complex<double> load, Placement placement,
+                                    std::complex<double> step);
+
 // What the ladder with R0 presents to port 2 at f. For an ideal L network
 // it is PresentedLoad's value, to the bit.
 std::complex<double> LadderImpedance(const PartNetwork& network, double frequencyHz);
@@ -69,6 +74,3 @@ std::complex<double> LadderImpedance(const PartNetwork& network, double frequenc
 // to port 2 (last, the value of LadderImpedance): one more than the ladder's
 // elements. A Smith chart draws this path.
 std::vector<std::complex<double>> LadderPath(const PartNetwork& network, double frequencyHz);
-
-// The largest |X| / R along a path, as the networks' nodal Q.
-double PathQ(const std::vector<std::complex<double>>& path);

@@ -11,10 +11,8 @@ namespace {
 using Complex = std::complex<double>;
 
 constexpr double kTurn = 2.0 * std::numbers::pi;
-// Points this close to a line, relative to their distances, are in it; and
-// a circle this large, against the chart's unit rim, is drawn as its chord.
+// Points this close to a line, relative to their distances, are in it.
 constexpr double kCollinear = 1e-12;
-constexpr double kLargestRadius = 1e6;
 
 // The angle from a to b counter-clockwise, in 0 .. 2 pi.
 double turnFrom(double a, double b)
@@ -63,15 +61,15 @@ std::vector<LadderArc> LadderArcs(const PartNetwork& network, double frequencyHz
         const bool series = e.placement == Placement::Series;
         const Complex step =
             series ? ElementImpedance(e, frequencyHz) : ElementAdmittance(e, frequencyHz);
-        // The same expressions as LadderPath, so that the arcs end on its points.
-        const Complex next = series ? z + step : 1.0 / (1.0 / z + step);
+        // As LadderPath steps, so that the arcs end on its points.
+        const Complex next = ThroughElement(z, e.placement, step);
         if (e.part.kind != PartKind::None) {
             std::optional<SmithArc> arc;
             if (e.resistance == 0.0) {
                 arc = series ? SeriesReactanceArc(z, step.imag(), chartReference)
                              : ShuntSusceptanceArc(z, step.imag(), chartReference);
             } else {
-                const Complex middle = series ? z + 0.5 * step : 1.0 / (1.0 / z + 0.5 * step);
+                const Complex middle = ThroughElement(z, e.placement, 0.5 * step);
                 const auto from = ReflectionOfImpedance(z, chartReference);
                 const auto through = ReflectionOfImpedance(middle, chartReference);
                 const auto to = ReflectionOfImpedance(next, chartReference);

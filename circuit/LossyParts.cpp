@@ -9,7 +9,6 @@
 #include "TwoPortFields.h"
 
 #include <cmath>
-#include <numbers>
 
 namespace {
 
@@ -38,7 +37,7 @@ double walkToR0(const PartNetwork& network, Complex v2, Complex load, double fre
 
 double LossResistance(const Part& part, const PartQuality& quality, double frequencyHz)
 {
-    const double omega = 2.0 * std::numbers::pi * frequencyHz;
+    const double omega = AngularFrequency(frequencyHz);
     switch (part.kind) {
     case PartKind::Inductor:
         return quality.inductor ? omega * part.value / *quality.inductor : 0.0;

@@ -19,11 +19,6 @@ using Complex = std::complex<double>;
 
 constexpr double kEpsilon = std::numeric_limits<double>::epsilon();
 
-double angularFrequency(double frequencyHz)
-{
-    return 2.0 * std::numbers::pi * frequencyHz;
-}
-
 // sqrt of a radicand formed with rounding: one that is within that rounding
 // of zero, on either side, is a double root, not two roots a hair apart or
 // the absence of one. Negative when there is no real root.
@@ -40,14 +35,6 @@ double rootOf(double radicand, double scale)
 double unlessRounding(double value, double size)
 {
     return std::fabs(value) <= 8.0 * kEpsilon * size ? 0.0 : value;
-}
-
-double nodalQ(const std::array<Complex, 3>& path)
-{
-    double q = 0.0;
-    for (const Complex& z : path)
-        q = std::max(q, std::fabs(z.imag()) / z.real());
-    return q;
 }
 
 // One network from its element values. An element that is zero leaves a
@@ -83,7 +70,7 @@ MatchingNetwork network(NetworkOrientation orientation, double x, double b, Comp
         const Complex afterShunt = 1.0 / (1.0 / r + Complex{0.0, b});
         n.path = {r, afterShunt, afterShunt + Complex{0.0, x}};
     }
-    n.q = nodalQ(n.path);
+    n.q = PathQ(n.path);
     return n;
 }
 
@@ -140,6 +127,19 @@ bool sameNetwork(const MatchingNetwork& a, const MatchingNetwork& b)
 
 } // namespace
 
+double AngularFrequency(double frequencyHz)
+{
+    return 2.0 * std::numbers::pi * frequencyHz;
+}
+
+double PathQ(std::span<const Complex> path)
+{
+    double q = 0.0;
+    for (const Complex& z : path)
+        q = std::max(q, std::fabs(z.imag()) / z.real());
+    return q;
+}
+
 // L = X / omega, C = -1 / (omega X).
 Part SeriesPartOf(double reactance, double omega)
 {
@@ -187,13 +187,12 @@ MatchingDesign DesignMatching(const TwoPort& twoPort, double frequencyHz, double
     design.load = std::conj(design.outputImpedance);
     // Bounded means Re Zout(X*) > 0; a result that rounds away from it has
     // no network either.
-    if (!(design.load.real() > 0.0) || !std::isfinite(design.load.real()) ||
-        !std::isfinite(design.load.imag())) {
+    if (!(design.load.real() > 0.0) || !IsFinite(design.load)) {
         design.optimum.verdict = OptimumVerdict::OutOfRange;
         return design;
     }
 
-    design.generator = SeriesPartOf(design.optimum.reactance, angularFrequency(frequencyHz));
+    design.generator = SeriesPartOf(design.optimum.reactance, AngularFrequency(frequencyHz));
     design.networks = LNetworks(design.load, r0, frequencyHz);
     return design;
 }
@@ -207,7 +206,7 @@ std::vector<MatchingNetwork> LNetworks(Complex load, double r0, double frequency
         networks.push_back(direct);
         return networks;
     }
-    const double omega = angularFrequency(frequencyHz);
+    const double omega = AngularFrequency(frequencyHz);
     std::vector<MatchingNetwork> found;
     addShuntFirst(found, load, r0, omega);
     addSeriesFirst(found, load, r0, omega);
@@ -229,7 +228,7 @@ PartSet PartsOf(const MatchingDesign& design, const MatchingNetwork& network)
 
 Complex SeriesImpedance(const Part& part, double frequencyHz)
 {
-    const double omega = angularFrequency(frequencyHz);
+    const double omega = AngularFrequency(frequencyHz);
     switch (part.kind) {
     case PartKind::Inductor:
         return {0.0, omega * part.value};
@@ -243,7 +242,7 @@ Complex SeriesImpedance(const Part& part, double frequencyHz)
 
 Complex ShuntAdmittance(const Part& part, double frequencyHz)
 {
-    const double omega = angularFrequency(frequencyHz);
+    const double omega = AngularFrequency(frequencyHz);
     switch (part.kind) {
     case PartKind::Capacitor:
         return {0.0, omega * part.value};
@@ -324,9 +323,7 @@ double StabilityFactor(const TwoPort& twoPort)
         return optimum.rollettK;
     const double r11 = twoPort.z[0].real();
     const double r22 = twoPort.z[3].real();
-    const bool finite = std::all_of(twoPort.z.begin(), twoPort.z.end(), [](Complex z) {
-        return std::isfinite(z.real()) && std::isfinite(z.imag());
-    });
+    const bool finite = std::all_of(twoPort.z.begin(), twoPort.z.end(), IsFinite);
     if (!finite || r11 == 0.0 || r22 == 0.0)
         return std::numeric_limits<double>::quiet_NaN();
     constexpr double kInfinity = std::numeric_limits<double>::infinity();

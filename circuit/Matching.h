@@ -8,6 +8,7 @@
 #include <array>
 #include <complex>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 struct CircuitState;
@@ -97,6 +98,13 @@ PartSet PartsOf(const MatchingDesign& design, const MatchingNetwork& network);
 // at the angular frequency omega: an inductor, a capacitor, or none for 0.
 Part SeriesPartOf(double reactance, double omega);
 Part ShuntPartOf(double susceptance, double omega);
+
+// omega = 2 pi f, in rad/s, for f in Hz.
+double AngularFrequency(double frequencyHz);
+
+// The largest |X| / R along a path of impedances, from 0 and in order: a
+// network's nodal Q.
+double PathQ(std::span<const std::complex<double>> path);
 
 // The impedance of a series part, or the admittance of a shunt one, at f.
 std::complex<double> SeriesImpedance(const Part& part, double frequencyHz);

@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "PiTNetworks.h"
 
+#include "FiniteComplex.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <numbers>
 
 namespace {
 
@@ -16,8 +17,7 @@ constexpr double kRounding = 16.0 * std::numeric_limits<double>::epsilon();
 
 bool validLoad(Complex load, double r0)
 {
-    return load.real() > 0.0 && std::isfinite(load.real()) && std::isfinite(load.imag()) &&
-           r0 > 0.0 && std::isfinite(r0);
+    return load.real() > 0.0 && IsFinite(load) && r0 > 0.0 && std::isfinite(r0);
 }
 
 // sqrt(high / low - 1) for high >= low > 0.
@@ -108,9 +108,7 @@ ThreeElementNetwork finished(ThreeElementKind kind, std::array<double, 3> immitt
                            ? previous + Complex{0.0, immittances[k]}
                            : 1.0 / (1.0 / previous + Complex{0.0, immittances[k]});
     }
-    n.q = 0.0;
-    for (const Complex& z : n.path)
-        n.q = std::max(n.q, std::fabs(z.imag()) / z.real());
+    n.q = PathQ(n.path);
     return n;
 }
 
@@ -121,11 +119,6 @@ void addDistinct(std::vector<ThreeElementNetwork>& networks, const ThreeElementN
                     [&](const ThreeElementNetwork& m) { return m.immittances == n.immittances; });
     if (!repeated)
         networks.push_back(n);
-}
-
-double omegaOf(double frequencyHz)
-{
-    return 2.0 * std::numbers::pi * frequencyHz;
 }
 
 } // namespace
@@ -160,7 +153,7 @@ std::vector<ThreeElementNetwork> PiNetworks(Complex load, double r0, double freq
     const double rv = std::max(r0, rp) / (1.0 + q * q);
     if (!(rv > 0.0))
         return networks;
-    const double omega = omegaOf(frequencyHz);
+    const double omega = AngularFrequency(frequencyHz);
     const Complex admittance = 1.0 / load;
     const double admittanceSize = std::fabs(admittance.real()) + std::fabs(admittance.imag());
     for (const Section& port : shuntFirst(load, rv)) {
@@ -182,7 +175,7 @@ std::vector<ThreeElementNetwork> TNetworks(Complex load, double r0, double frequ
     const double rv = std::min(r0, load.real()) * (1.0 + q * q);
     if (!std::isfinite(rv))
         return networks;
-    const double omega = omegaOf(frequencyHz);
+    const double omega = AngularFrequency(frequencyHz);
     const double loadSize = std::fabs(load.real()) + std::fabs(load.imag());
     for (const Section& port : seriesFirst(load, rv)) {
         for (const Section& end : shuntFirst({rv, 0.0}, r0)) {

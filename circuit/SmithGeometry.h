@@ -14,6 +14,12 @@
 // Nothing here gives a NaN or an infinity: where there is no finite answer
 // there is none (an empty optional).
 
+// A circle larger than this, against the chart's unit rim, is drawn as its
+// straight line: within the largest view, |Γ| <= 3, the two part by less
+// than 9 / (2 R) = 5e-6, while the circle's own centre and radius would
+// cancel to about R * 1e-16 there.
+inline constexpr double kLargestRadius = 1e6;
+
 // Γ of the impedance z (ohm) on the reference r0 (ohm, positive and finite).
 // An infinite z (a part infinite, whatever the other, as C's complex
 // division gives one) is an open circuit: Γ = 1. Empty for Z + R0 = 0
